@@ -2,6 +2,7 @@
 // the editors of every window.
 #include "app/libdatamodule.h"
 
+#include "app/authorswords.h"
 #include "editor/txtdbedit.h"
 #include "platform/rtl/strings.h"
 
@@ -35,6 +36,24 @@ void TLibDataModule::initDBTxtEdit(TCustomTxtEdit* Editor) {
   Editor->WordWrapGlyph()->SetVisible(false);
   Editor->SetScrollHintFormat(shfTopToBottom);
   Editor->AddCommandHook(THookedCommandEvent(this, &TLibDataModule::GuardAuthorsText), nullptr);
+  // a window's own words, given before, stay
+  if (auto* db = dynamic_cast<TCustomDBTxtEdit*>(Editor); db && !db->OnNoRecord)
+    db->OnNoRecord = TNoRecordEvent(this, &TLibDataModule::LibEditorNoRecord);
+}
+
+void TLibDataModule::LibEditorNoRecord(TObject* Sender, AnsiString& Reason) {
+  auto* editor = dynamic_cast<TCustomDBTxtEdit*>(Sender);
+  if (!editor) return;
+  TDataSource* source = editor->DataSource();
+  const char* kind = source == libDS                                                     ? "设计分子表"
+                     : source == StoryDS                                                 ? "模板表"
+                     : source == MemTableDS || source == MemTableDS2 || source == MemTableDS3 ? "叙述表"
+                                                                                         : nullptr;
+  if (!kind) return;  // the editor's own words
+  TDataSet* table = source->DataSet();
+  Reason = table && table->Active()
+               ? A("这个") + A(kind) + A("还没有节点：请先在它的树上点右键，选“添加”加一个节点，再输入文字。")
+               : A("还没有打开") + A(kind) + A("：请先选一个") + A(kind) + A("，再输入文字。");
 }
 
 namespace {

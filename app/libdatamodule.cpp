@@ -1,12 +1,16 @@
 #include "app/libdatamodule.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "app/authorswords.h"
 #include "app/mainform.h"
 #include "app/treecopyform.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -91,42 +95,89 @@ void TLibDataModule::save() {
 }
 
 namespace {
-// Each line: the story file, a tab, the text file that kept its texts.
-AnsiString RescueNote(const AnsiString& Root) { return Root + "data/rescued.lst"; }
+// Each line: the story file, a tab, the text file that kept its texts (empty
+// when none could). The installation's data folder keeps the notes; the
+// user's data folder does when that one cannot.
+AnsiString UserRescueFolder() { return GetUserDataDir() + "penvarro/"; }
+std::vector<AnsiString> RescueNotes(const AnsiString& Root) {
+  return {Root + "data/rescued.lst", UserRescueFolder() + "rescued.lst"};
+}
+
+// Writes Lines into File whole, or leaves no part of it.
+bool SaveWhole(TStringList& Lines, const AnsiString& File) {
+  try {
+    ForceDirectories(ExtractFileDir(File));
+    Lines.SaveToFile(File);
+    return true;
+  } catch (const Exception&) {
+    DeleteFile(File);  // a part of it is no rescue (a full disk)
+    return false;
+  }
+}
 }  // namespace
 
-void TLibDataModule::NoteRescuedTexts(const AnsiString& Story, const AnsiString& File) {
-  const AnsiString note = RescueNote(Root);
+AnsiString TLibDataModule::KeepRescuedTexts(const AnsiString& Story, const AnsiString& Texts) {
+  const AnsiString base = ChangeFileExt(ExtractFileName(Story), "") + A("-未存入的文字-") +
+                          FormatDateTime("yyyymmdd-hhnnss", Now());
+  std::vector<AnsiString> folders;
+  for (const AnsiString& f :
+       {ExtractFilePath(Story), Root + "out/", UserRescueFolder(), GetHomeDir(), GetTempDir()})
+    if (!f.empty() && std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  AnsiString kept;
   TStringList lines;
-  try {
-    if (FileExists(note)) lines.LoadFromFile(note);
-    lines.Add(Story + "\t" + File);
-    lines.SaveToFile(note);
-  } catch (const Exception&) {
-    // the text file is there all the same, beside the story
+  lines.SetText(Texts);
+  for (const AnsiString& folder : folders) {
+    AnsiString file = folder + base + ".txt";
+    for (int n = 2; FileExists(file); ++n) file = folder + base + "-" + IntToStr(n) + ".txt";
+    if (SaveWhole(lines, file)) {
+      kept = file;
+      break;
+    }
   }
+  // the first note that takes the line keeps it
+  for (const AnsiString& note : RescueNotes(Root)) {
+    TStringList notes;
+    try {
+      if (FileExists(note)) notes.LoadFromFile(note);
+    } catch (const Exception&) {
+      continue;
+    }
+    notes.Add(Story + "\t" + kept);
+    if (SaveWhole(notes, note)) break;
+  }
+  return kept;
 }
 
 void TLibDataModule::TellRescuedTexts() {
-  const AnsiString note = RescueNote(Root);
-  if (!FileExists(note)) return;
-  TStringList lines;
-  try {
-    lines.LoadFromFile(note);
-  } catch (const Exception&) {
-    return;
-  }
-  DeleteFile(note);
   AnsiString text;
-  for (int i = 0; i < lines.Count(); ++i) {
-    const AnsiString line = lines[i];
-    const std::size_t tab = line.find('\t');
-    if (tab == AnsiString::npos) continue;
-    text += A("故事“") + line.substr(0, tab) + A("”正在写的文字没能存进故事文件，已经存入“") + line.substr(tab + 1) +
-            A("”。\n");
+  bool anyKept = false;
+  for (const AnsiString& note : RescueNotes(Root)) {
+    if (!FileExists(note)) continue;
+    TStringList lines;
+    try {
+      lines.LoadFromFile(note);
+    } catch (const Exception&) {
+      continue;
+    }
+    DeleteFile(note);
+    for (int i = 0; i < lines.Count(); ++i) {
+      const AnsiString line = lines[i];
+      const std::size_t tab = line.find('\t');
+      if (tab == AnsiString::npos) continue;
+      const AnsiString story = line.substr(0, tab), file = line.substr(tab + 1);
+      if (file.empty()) {
+        text += A("故事“") + story +
+                A("”正在写的文字没能存进故事文件，也没能存进别的任何地方：故事所在的文件夹、out 文件夹、"
+                  "用户数据文件夹、主文件夹和临时文件夹都写不进去（也许磁盘已满）。这些文字没有保存下来。\n");
+      } else {
+        anyKept = true;
+        text += A("故事“") + story + A("”正在写的文字没能存进故事文件，已经存入“") + file + A("”。\n");
+      }
+    }
   }
   if (!text.empty())
-    ShowMessage(A("上次 Penvarro 结束的时候：\n\n") + text + A("\n请打开那个文本文件，把文字补回故事里。"));
+    ShowMessage(A("上次 Penvarro 结束的时候：\n\n") + text +
+                (anyKept ? A("\n请打开那个文本文件，把文字补回故事里。") : AnsiString()));
 }
 
 AnsiString TLibDataModule::CreateTable(TDataSet* AliasDataSet, const AnsiString& Prefix, const AnsiString& DisplayName) {

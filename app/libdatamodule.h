@@ -130,6 +130,10 @@ class TLibDataModule : public TDataModule {
   // Makes Editor current and gives it the settings and the editor aids; every
   // window calls it when one of its editors gets the focus.
   void setDefaultEditor(TCustomTxtEdit* Editor);
+  // Given to every data-aware editor by initDBTxtEdit: says in the author's
+  // words why typing into an editor of a library table finds no node to hold
+  // it (no table of its kind open yet, or one without nodes), and what to do.
+  void LibEditorNoRecord(TObject* Sender, AnsiString& Reason);
   // Hooked into every editor by initDBTxtEdit: Esc that would take away text
   // not yet saved asks first, and a paste with no text on the clipboard says
   // so instead of doing nothing.
@@ -163,9 +167,13 @@ class TLibDataModule : public TDataModule {
   // Commits the pending changes of the open library content tables.
   void save();
   // Texts a story window could not write into its story file as the program
-  // ended, kept in the text file File instead: noted in the installation's
-  // data folder, told by TellRescuedTexts at the next start, and forgotten then.
-  void NoteRescuedTexts(const AnsiString& Story, const AnsiString& File);
+  // ends: written into a text file named after the story in the first place
+  // that takes it (the story's folder, the installation's out folder, the
+  // user's data folder, the home folder, the temporary folder) and noted
+  // there for TellRescuedTexts, which tells them at the next start and
+  // forgets them. Returns the file; empty when no place took it, which is
+  // noted and told so.
+  AnsiString KeepRescuedTexts(const AnsiString& Story, const AnsiString& Texts);
   void TellRescuedTexts();
   // Creates a content table from systable and lists it in AliasDataSet with
   // DisplayName; the caller points TableOpertion's connection string at the

@@ -28,11 +28,24 @@ void TMetaDataForm::ShowChosenTable(bool Shown) {
   FTableChosen = Shown;
   TDataSource* source = Shown ? LibDataModule->MemTableDS : nullptr;
   LibraryTree->SetDataSource(source);
-  for (TDBTxtEdit* e : {MetedateText2TxtEdit, MetedateText1TxtEdit}) e->SetDataSource(source);
+  // the editors stay bound, to a source of no table, so that typing into
+  // them is refused with the reason instead of going nowhere
+  if (!FNoTable) FNoTable = new TDataSource(this);
+  for (TDBTxtEdit* e : {MetedateText2TxtEdit, MetedateText1TxtEdit}) {
+    e->SetDataSource(Shown ? source : FNoTable);
+    e->OnNoRecord = TNoRecordEvent(this, &TMetaDataForm::EditorNoRecord);
+  }
   for (TkxDBLookupTreeView* l : {Ttype, linktable, linkpath}) l->SetDataSource(source);
   for (TDBEdit* e : {DBEdit4, DBEdit5}) e->SetDataSource(source);
   MduleOrgChart->SetDataSource(source);
   kxDBInspector->SetDataSource(source);
+}
+
+void TMetaDataForm::EditorNoRecord(TObject* Sender, AnsiString& Reason) {
+  if (FTableChosen)
+    LibDataModule->LibEditorNoRecord(Sender, Reason);
+  else
+    Reason = A("这个窗口还没有选择叙述表，输入的文字无处保存：请先在“目录”里选一个叙述表，再输入文字。");
 }
 
 // The shared table may be open for another window while this one shows

@@ -105,6 +105,11 @@ class TMetaDataForm : public TForm {
 
  private:
   void ShowChosenTable(bool Shown);
+  // Says why an editor takes no typing before a table is chosen here.
+  void EditorNoRecord(TObject* Sender, AnsiString& Reason);
+  // Holds the editors while no table is chosen here: they take no typing
+  // then, and say why.
+  TDataSource* FNoTable = nullptr;
   // Whether this window shows a table: one was chosen in its own chooser and
   // is open.
   bool ShowsTable() const;

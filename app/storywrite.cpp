@@ -3,6 +3,7 @@
 #include "app/authorswords.h"
 #include "app/libwindow.h"
 #include "app/mainform.h"
+#include "editor/txtcompletion.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
@@ -15,6 +16,7 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <exception>
 #include <functional>
@@ -39,6 +41,8 @@ void TStoryWrite::Loaded() {
     FBodyWndProc = Text1TxtEdit->WindowProc;
     Text1TxtEdit->WindowProc = TWndMethod(this, &TStoryWrite::BodyWndProc);
   }
+  if (FolderTree) FolderTree->OnChange = TTVChangedEvent(this, &TStoryWrite::FolderTreeChange);
+  if (MduleOrgChart) MduleOrgChart->OnChange = TkxOcEvent(this, &TStoryWrite::MduleOrgChartChange);
   // a node moved in the novel tree takes the next free order label of the
   // view on show among its new siblings
   (new TNewPlaceOrder(this, [this](TkxDBTreeView*) { return CurrentView; }))->Watch(FolderTree);
@@ -111,8 +115,10 @@ void TStoryWrite::OpenStory() {
     ShowMessage(A("故事文件“") + FileName +
                 A("”已经在另一个 Penvarro 里打开了：这里只能阅读，不能修改，免得两边写的内容互相覆盖。\n\n"
                   "要接着写，请回到已经打开它的那个 Penvarro；或者先在那边关掉这个故事，再在这里重新打开。"));
-  } else if (StoryConnection->ReadOnly())
+  } else if (StoryConnection->ReadOnly()) {
+    SetCaption(Caption() + A("（只读）"));
     ShowMessage(A("文件“") + FileName + A("”是只读的：故事可以阅读，但不能修改。"));
+  }
   FolderTree->SetDisplayField("tsortid;tname");
   CurrentView = FieldAsInt(ClientUserAliseTable->FieldByName("tcurrentView"), 0);
   if (CurrentView < 0 || CurrentView >= kNodeViewCount) CurrentView = 0;
@@ -269,6 +275,11 @@ void TStoryWrite::ShowWhatTheFileHolds() {
   // Another file in the story file's place is not read into the window: it
   // would take the place of what the author wrote (see save).
   if (FOffering || StoryConnection->FileReplaced()) return;
+  // A node being written is written first, by a save, which deals with a
+  // file that refuses it; read again here, its post would be refused
+  // without a word of the typing.
+  const TDataSetState state = ClientUserTable->State();
+  if (state == dsEdit || state == dsInsert) return;
   const Int64 stamp = StoryConnection->ChangeStamp();
   if (stamp == FFileStamp) return;
   FFileStamp = stamp;
@@ -322,10 +333,27 @@ void TStoryWrite::Text1TxtEditExit(TObject*) { save(); }
 void TStoryWrite::NovelEditorNoRecord(TObject* Sender, AnsiString& Reason) {
   auto* editor = dynamic_cast<TDBTxtEdit*>(Sender);
   if (!editor || editor->DataSource() != ClientUserTableDS) return;
-  Reason = ClientUserTable->Active()
-               ? A("这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。")
-               : A("这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。");
+  // a file that did not open holds no novel table to make: nothing goes there
+  if (!StoryConnection->Connected())
+    Reason = FileExists(FileName)
+                 ? A("故事文件“") + FileName +
+                       A("”读不出来：它已经损坏，或者不是 Penvarro 的故事文件。这个窗口里输入的文字不会写进任何文件。")
+                 : A("故事文件“") + FileName + A("”不存在，这个窗口里输入的文字不会写进任何文件。");
+  else
+    Reason = ClientUserTable->Active()
+                 ? A("这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。")
+                 : A("这个故事还没有小说表：请先在“小说”面板点“新建”建一个小说表，再加节点、输入文字。");
 }
+void TStoryWrite::NovelEditorReadOnly(TObject* Sender, AnsiString& Reason) {
+  auto* editor = dynamic_cast<TDBTxtEdit*>(Sender);
+  if (!editor || editor->DataSource() != ClientUserTableDS) return;
+  Reason = StoryConnection->HeldElsewhere()
+               ? A("故事文件“") + FileName +
+                     A("”已经在另一个 Penvarro 里打开了：这里只能阅读，不能修改，输入的文字不会写进文件。\n\n"
+                       "要接着写，请回到已经打开它的那个 Penvarro。")
+               : A("故事文件“") + FileName + A("”是只读的：这里只能阅读，不能修改，输入的文字不会写进文件。");
+}
+
 void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 
 // The body text's menu opens once the editor has handled the press: a right
@@ -334,24 +362,17 @@ void TStoryWrite::DBEdit1Exit(TObject*) { save(); }
 static const UINT kPopupEditMenu = WM_APP + 0x2E1;
 // The focus left the body text for another window of this one.
 static const UINT kBodyLeft = WM_APP + 0x2E2;
+// The novel tree's or chart's selection went where the novel's cursor could
+// not follow (WParam 1: the chart's).
+static const UINT kPickedAhead = WM_APP + 0x2E3;
 
 void TStoryWrite::BodyWndProc(TMessage& Message) {
   FBodyWndProc(Message);
-  // The boxes of the body text's toolbar (名称, 顺序, 查找) stand on forms of
-  // their own: the focus going there makes no exit of the body text, and
-  // the text is written once the click is over; so too for a box of the
-  // bar's overflow pop-up (the boxes that do not fit on the bar). Dialogs and
-  // other pop-ups are windows of their own and write nothing.
-  if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) {
-    const HWND to = reinterpret_cast<HWND>(Message.WParam);
-    if (to && (IsChild(Handle(), to) || InOwnBarPopup(to))) PostMessageA(Handle(), kBodyLeft, 0, 0);
-  }
-}
-
-bool TStoryWrite::InOwnBarPopup(HWND Wnd) {
-  for (HWND w = Wnd; w; w = GetParent(w))
-    if (auto* bar = dynamic_cast<TCustomkxBarControl*>(FindControl(w))) return bar->BarManager() == kxBarManager1;
-  return false;
+  // The focus leaving the body text for a window that makes no exit of it
+  // (a box of its toolbar or of the toolbar's overflow pop-up, which stand
+  // on forms of their own; a floating panel; another window of the program;
+  // another program) writes the text once the move is over, as an exit does.
+  if (Message.Msg == WM_KILLFOCUS && HandleAllocated()) PostMessageA(Handle(), kBodyLeft, 0, 0);
 }
 
 void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -362,20 +383,105 @@ void TStoryWrite::Text1TxtEditMouseDown(TObject*, TMouseButton Button, TShiftSta
   PostMessageA(Handle(), kPopupEditMenu, 0, 0);
 }
 
+// Whether the focus is in the completion list of Editor, which gives it back
+// to the editor with the word chosen: the typing goes on there.
+static bool CompletingIn(TCustomTxtEdit* Editor) {
+  TWinControl* focus = FindControl(GetFocus());
+  auto* list = dynamic_cast<TTxtBaseCompletionProposalForm*>(focus ? GetParentForm(focus, false) : nullptr);
+  return list && list->CurrentEditor() == Editor;
+}
+
 void TStoryWrite::WndProc(TMessage& Message) {
   if (Message.Msg == kPopupEditMenu) {
     editBarPopupMenu->Popup(FEditMenuPoint.x, FEditMenuPoint.y);
     return;
   }
+  if (Message.Msg == kPickedAhead) {
+    try {
+      FollowThePick(Message.WParam == 1);
+    } catch (const Exception&) {
+      Application->HandleException(this);
+    }
+    return;
+  }
   if (Message.Msg == kBodyLeft) {
-    // an exit of the body text has saved already, leaving nothing in edit
-    const TDataSetState state = ClientUserTable->State();
-    if (ClientUserTable->Active() && (state == dsEdit || state == dsInsert) &&
-        GetFocus() != Text1TxtEdit->Handle())
+    // An exit of the body text has saved already, leaving nothing in edit;
+    // a dialog of the program's own (the question Esc asks) writes nothing:
+    // its answer decides what becomes of the typing.
+    if (WritingANode() && GetFocus() != Text1TxtEdit->Handle() && Application->ModalLevel() == 0 &&
+        !CompletingIn(Text1TxtEdit))
       save();
     return;
   }
   TForm::WndProc(Message);
+}
+
+bool TStoryWrite::IsCurrentKey(const Variant& Key) const {
+  TField* key = ClientUserTable->Active() ? ClientUserTable->FindField("tid") : nullptr;
+  return !key || Key.IsNull() || Key == key->Value();
+}
+
+// The key of the node the tree or the chart highlights; Null for none.
+static Variant PickedKey(TkxDBTreeView* Tree, TkxDbOrgChart* Chart, bool FromChart) {
+  if (FromChart) {
+    auto* n = dynamic_cast<TkxDbOcNode*>(Chart->Selected());
+    return n ? n->RecordKey : Variant::Null();
+  }
+  auto* n = dynamic_cast<TkxDBTreeNode*>(Tree->Selected());
+  return n ? n->RecordKey() : Variant::Null();
+}
+
+bool TStoryWrite::WritingANode() const {
+  const TDataSetState state = ClientUserTable->State();
+  return ClientUserTable->Active() && (state == dsEdit || state == dsInsert);
+}
+
+void TStoryWrite::FolderTreeChange(TObject*, TTreeNode*) {
+  // A node picked while the novel's cursor stays on the node being written:
+  // that node could not be written, so the tree could not move the cursor.
+  // Settled once the tree's change is over.
+  if (!FolderTree->SyncLock() && WritingANode() && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, false)) &&
+      HandleAllocated())
+    PostMessageA(Handle(), kPickedAhead, 0, 0);
+}
+
+void TStoryWrite::MduleOrgChartChange(TObject*, TkxOcNode*) {
+  if (WritingANode() && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, true)) && HandleAllocated())
+    PostMessageA(Handle(), kPickedAhead, 1, 0);
+}
+
+void TStoryWrite::FollowThePick(bool FromChart) {
+  TADOTable* t = ClientUserTable;
+  const Variant key = PickedKey(FolderTree, MduleOrgChart, FromChart);
+  if (IsCurrentKey(key) || !WritingANode()) return;
+  TStringList lines;
+  UnwrittenTexts(lines);
+  // the texts not offered yet are offered now (a save made without the
+  // focus leaving the text: the previous and next node commands)
+  if (lines.Text() != FOfferedTexts) {
+    save();
+    lines.Clear();
+    UnwrittenTexts(lines);
+  }
+  if (WritingANode()) {
+    if (lines.Count() > 0 && lines.Text() != FKeptTexts) {
+      // kept nowhere, they would be lost with the move: the pick goes back
+      const Variant written = t->FieldByName("tid")->Value();
+      if (FromChart)
+        MduleOrgChart->SetSelected(MduleOrgChart->FindNode(written));
+      else if (TTreeNode* n = FolderTree->FindNodeByKey(written))
+        n->SetSelected(true);
+      ShowMessage(A("这个节点刚写的文字没能写进故事文件，也还没有另存到别的文件里：换到别的节点，这些文字就会丢失，"
+                    "所以现在还停在这个节点上。\n\n请按“保存”，在问到时把正在写的文字另存为一个文本文件，然后再换节点。"));
+      return;
+    }
+    // the text file holds them: the window lets them go and follows the pick
+    t->Cancel();
+  }
+  t->Locate("tid", key, {});
+  if (FromChart && !IsCurrentKey(PickedKey(FolderTree, MduleOrgChart, false)))
+    if (TTreeNode* n = FolderTree->FindNodeByKey(key)) n->SetSelected(true);
+  showDesignGrapgh();
 }
 
 void TStoryWrite::TreeBottomPanelMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -408,7 +514,8 @@ void TStoryWrite::save() {
     } catch (const EDatabaseError& e) {
       if (!StoryConnection->Connected()) throw;
       if (PvSessionEnding()) {
-        if (!RescueUnwrittenTexts()) throw;
+        WhyTheStoryWasNotWritten(e);  // whether the story is gone from the file
+        RescueUnwrittenTexts();
       } else {
         storyFailed = std::current_exception();
         why = WhyTheStoryWasNotWritten(e);
@@ -439,6 +546,8 @@ AnsiString TStoryWrite::WhyTheStoryWasNotWritten(const EDatabaseError& E) {
   // the story's place holds another file: said with the offer
   if (StoryConnection->FileReplaced()) return AnsiString();
   const AnsiString file = A("故事文件“") + FileName + A("”");
+  if (!StoryConnection->FileWritable())
+    return file + A("在打开以后被设成了只读（没有了写入的权限），不能再写入。");
   FStoryGone = true;
   struct stat sb{};
   if (::stat(AnsiToUtf8(FileName).c_str(), &sb) == 0 && sb.st_size == 0)
@@ -469,6 +578,11 @@ static bool DiskFull(const AnsiString& File, size_t Size) {
 
 void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   FOffering = FOffered = true;
+  {
+    TStringList lines;
+    UnwrittenTexts(lines);
+    FOfferedTexts = lines.Text();
+  }
   FKeepFailed = false;
   struct Done {
     bool& Offering;
@@ -554,38 +668,56 @@ void TStoryWrite::OfferToSaveElsewhere(bool Pending, const AnsiString& Why) {
   ShowMessage(A("故事已另存为“") + file + A("”，以后的修改都写进这个文件。"));
 }
 
-bool TStoryWrite::RescueUnwrittenTexts() {
+void TStoryWrite::RescueUnwrittenTexts() {
+  FRescued = true;
   TStringList lines;
   UnwrittenTexts(lines);
-  if (lines.Count() == 0) return FRescued = true;  // nothing typed is lost
-  const AnsiString base = ChangeFileExt(ExtractFileName(FileName), "") + A("-未存入的文字-") +
-                          FormatDateTime("yyyymmdd-hhnnss", Now());
-  for (const AnsiString& folder : {ExtractFilePath(FileName), LibDataModule->Root + "out/"}) {
-    if (folder.empty()) continue;
-    AnsiString file = folder + base + ".txt";
-    for (int n = 2; FileExists(file); ++n) file = folder + base + "-" + IntToStr(n) + ".txt";
-    try {
-      lines.SaveToFile(file);
-    } catch (const Exception&) {
-      DeleteFile(file);  // a part of it is no rescue (a full disk)
-      continue;
-    }
-    LibDataModule->NoteRescuedTexts(FileName, file);
-    return FRescued = true;
+  // nothing typed is lost; nor are texts kept in a text file at 保存 and not
+  // typed into since, which are not written a second time
+  if (lines.Count() == 0 || lines.Text() == FKeptTexts) return;
+  // an emptied story is only in this window: it goes with the typing
+  if (FStoryGone) StoryHeld(lines);
+  if (LibDataModule->KeepRescuedTexts(FileName, lines.Text()).empty()) {
+    // no file took them: the error output (a session's log) is the last place
+    std::fputs(AnsiToUtf8(lines.Text()).c_str(), stderr);
+    std::fflush(stderr);
   }
-  return false;
 }
 
-// The node's name and its texts (those Keep takes) as a text file holds them.
-static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(TField*, const AnsiString&)>& Keep) {
-  if (TField* name = T->FindField("tname")) Lines.Add(A("节点：") + name->AsString());
+// What the author calls a text of a node: the pane or box that shows it.
+static AnsiString TextCaption(TField* F) {
+  const AnsiString name = LowerCase(F->FieldName());
+  static const struct {
+    const char* Field;
+    const char* Caption;  // UTF-8
+  } kCaptions[] = {{"ttext2", "文本"}, {"ttext1", "设计"}, {"ttext6", "资料"}, {"tname", "名称"},
+                   {"tsortid", "顺序"}, {"tlinktable", "库存"}, {"tlinkpath", "路径"}};
+  for (const auto& c : kCaptions)
+    if (name == c.Field) return A(c.Caption);
+  // the order label of a view: the view's name and 顺序
+  for (int v = 1; v < kNodeViewCount; ++v)
+    if (name == NodeView(v).OrderField) return AnsiString(NodeView(v).Name) + A("顺序");
+  return F->DisplayName();
+}
+
+// A node as the tree shows it ("01.第一章") and its texts (those Keep takes),
+// each named as the window names it, as a text file holds them.
+static void NodeTexts(TDataSet* T, const TkxDBTreeView* Tree, TStringList& Lines,
+                      const std::function<bool(TField*, const AnsiString&)>& Keep) {
+  AnsiString shown;
+  for (int pos = 1; pos <= Length(Tree->DisplayField());) {
+    const AnsiString name = ExtractFieldName(Tree->DisplayField(), pos);
+    if (TField* f = name.empty() ? nullptr : T->FindField(name))
+      shown += (shown.empty() ? AnsiString() : Tree->SeparatedSt()) + f->AsString();
+  }
+  Lines.Add(A("节点：") + shown);
   for (int i = 0; i < T->FieldCount(); ++i) {
     TField* f = T->Fields()->Fields(i);
     const TFieldType type = f->DataType();
     if (type != ftString && type != ftWideString && type != ftMemo && type != ftFmtMemo) continue;
     const AnsiString now = f->AsString();
     if (!Keep(f, now)) continue;
-    Lines.Add(A("【") + f->DisplayName() + A("】"));
+    Lines.Add(A("【") + TextCaption(f) + A("】"));
     Lines.Add(now);
     Lines.Add("");
   }
@@ -594,7 +726,7 @@ static void NodeTexts(TDataSet* T, TStringList& Lines, const std::function<bool(
 void TStoryWrite::UnwrittenTexts(TStringList& lines) {
   TADOTable* t = ClientUserTable;
   if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-    NodeTexts(t, lines, [t](TField* f, const AnsiString& now) {
+    NodeTexts(t, FolderTree, lines, [t](TField* f, const AnsiString& now) {
       const pvdb::Cell* old = t->PeekOldCell(f);
       return !(t->State() == dsEdit ? (old && old->kind == pvdb::Cell::Text && old->s == now) || (!old && now.empty())
                                     : now.empty());
@@ -609,7 +741,11 @@ void TStoryWrite::StoryHeld(TStringList& Lines) {
   Lines.Add("");
   t->ForEachRecordHeld([&] {
     try {
-      NodeTexts(t, Lines, [](TField*, const AnsiString& now) { return !now.empty(); });
+      // the fields the node's line shows are not told again
+      const AnsiString shown = ";" + LowerCase(FolderTree->DisplayField()) + ";";
+      NodeTexts(t, FolderTree, Lines, [&shown](TField* f, const AnsiString& now) {
+        return !now.empty() && shown.find(";" + LowerCase(f->FieldName()) + ";") == AnsiString::npos;
+      });
     } catch (const Exception&) {
       // a text never read from the file is not in the window either
     }
@@ -625,6 +761,7 @@ void TStoryWrite::FormShow(TObject*) {
   for (TDBTxtEdit* e : Editors()) {
     LibDataModule->initDBTxtEdit(e);
     e->OnNoRecord = TNoRecordEvent(this, &TStoryWrite::NovelEditorNoRecord);
+    e->OnReadOnly = TNoRecordEvent(this, &TStoryWrite::NovelEditorReadOnly);
   }
   // The three writing editors leave copy, cut and paste to Ctrl+C, X and V.
   for (TDBTxtEdit* e : {Text1TxtEdit, Text4TxtEdit, Text6TxtEdit}) {

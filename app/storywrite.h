@@ -132,6 +132,9 @@ class TStoryWrite : public TForm {
   void Text1TxtEditExit(TObject* Sender);
   // Says in the story's words why an editor of the novel can take no text.
   void NovelEditorNoRecord(TObject* Sender, AnsiString& Reason);
+  // Says in the story's words why an editor of the novel takes no typing
+  // when the story is read here only.
+  void NovelEditorReadOnly(TObject* Sender, AnsiString& Reason);
   void DBEdit1Exit(TObject* Sender);
   void Text1TxtEditMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void TreeBottomPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -141,6 +144,11 @@ class TStoryWrite : public TForm {
   void kxDBInspectorEdited(TObject* Sender, TkxInspectorNode* Node, TkxInspectorRow* Row);
   void linkpathMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void FolderTreeClick(TObject* Sender);
+  // A node picked in the novel tree or chart that the novel's cursor could
+  // not follow (the node being written did not reach the file) is settled
+  // once the pick is over (FollowThePick).
+  void FolderTreeChange(TObject* Sender, TTreeNode* Node);
+  void MduleOrgChartChange(TObject* Sender, TkxOcNode* Node);
   void MduleOrgChartClick(TObject* Sender);
   void kxDBTreeView1Click(TObject* Sender);
   void LibraryTreeClick(TObject* Sender);
@@ -237,8 +245,9 @@ class TStoryWrite : public TForm {
   TTimer* FSearchTimer = nullptr;
   // The body text's own window procedure, under BodyWndProc.
   TWndMethod FBodyWndProc;
-  // Sees the focus leave the body text for a box of its toolbar, which
-  // stands on a form of its own and so makes no exit of the body text.
+  // Sees the focus leave the body text for a window that makes no exit of
+  // it: a box of its toolbar (on a form of its own), a floating panel,
+  // another window, another program.
   void BodyWndProc(TMessage& Message);
   // Where the right press on the body text was, for its pop-up menu.
   TPoint FEditMenuPoint;
@@ -260,17 +269,27 @@ class TStoryWrite : public TForm {
   // The texts of the node being edited that the file did not take, as they
   // go into a text file; none when nothing typed is left unwritten.
   void UnwrittenTexts(TStringList& Lines);
-  // Whether Wnd stands in a bar of this window's own, or in its pop-up.
-  bool InOwnBarPopup(HWND Wnd);
   // Every node of the story as the window holds it (the file emptied, the
   // window is the only place left), for the text file after those texts.
   void StoryHeld(TStringList& Lines);
+  // A node of the novel is being written (its record in edit).
+  bool WritingANode() const;
+  // Key is the novel's current record's (or no key at all).
+  bool IsCurrentKey(const Variant& Key) const;
+  // The tree (or the chart) highlights another node than the novel's
+  // cursor: the texts of the node being written are offered to a text file
+  // if they were not yet; kept there, the window lets them go and shows the
+  // node picked; kept nowhere, the pick goes back to the node being written
+  // and the author is told why.
+  void FollowThePick(bool FromChart);
+  // The texts last offered to a text file, as UnwrittenTexts gave them.
+  AnsiString FOfferedTexts;
   bool FStoryGone = false;  // the last refused save found the story gone from the file
   // The session ends and the story file did not take the save: nobody is
   // there to answer an offer, so the texts being written go to a text file
-  // beside the story (or, when that cannot be written, in the installation's
-  // out folder), noted for the next start to tell. False when no file took them.
-  bool RescueUnwrittenTexts();
+  // beside the story or in the next place that takes it (see
+  // KeepRescuedTexts), noted for the next start to tell.
+  void RescueUnwrittenTexts();
   bool FRescued = false;  // the session ends with the texts kept apart
   bool FOffering = false;  // the offer is on the screen
   bool FOffered = false;   // made since the window began to close

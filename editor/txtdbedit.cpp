@@ -148,6 +148,15 @@ bool TCustomDBTxtEdit::RefusedForNoRecord(bool Tell) {
   throw EDatabaseError(reason);
 }
 
+bool TCustomDBTxtEdit::RefusedForReadOnly(bool Tell) {
+  if (!FDataLink->Field() || FDataLink->CanModify()) return false;
+  // the editor's own read-only state is no refusal to explain
+  if (!Tell || FDataLink->ReadOnly()) return true;
+  AnsiString reason = Utf8ToAnsi("这里的内容只能阅读，不能修改，输入的文字无处保存。");
+  if (OnReadOnly) OnReadOnly(this, reason);
+  throw EDatabaseError(reason);
+}
+
 void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, void* Data) {
   if (Command == ecChar && AChar == 27) {
     // the stored value comes back; the edit is abandoned
@@ -168,7 +177,7 @@ void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, voi
                       Command == ecLineBreak || Command == ecInsertLine || Command == ecTab;
     if (RefusedForNoRecord(adds)) return;
     // a field that cannot change (a read-only file) takes no edit to lose later
-    if (FDataLink->Field() && !FDataLink->CanModify()) return;
+    if (RefusedForReadOnly(adds)) return;
     FDataLink->Edit();
   }
   TCustomTxtEdit::PerformCommand(Command, AChar, Data);
@@ -176,7 +185,7 @@ void TCustomDBTxtEdit::PerformCommand(TTxtEditorCommand Command, char AChar, voi
 
 void TCustomDBTxtEdit::DragDrop(TObject* Source, int X, int Y) {
   if (RefusedForNoRecord(true)) return;
-  if (FDataLink->Field() && !FDataLink->CanModify()) return;
+  if (RefusedForReadOnly(true)) return;
   FDataLink->Edit();
   TCustomTxtEdit::DragDrop(Source, X, Y);
 }
@@ -229,5 +238,6 @@ void RegisterDBTxtEditClasses() {
     p.Prop("Field", &TCustomDBTxtEdit::Field);
     p.Prop("OnLoadData", &TCustomDBTxtEdit::OnLoadData, &TCustomDBTxtEdit::OnLoadData);
     p.Prop("OnNoRecord", &TCustomDBTxtEdit::OnNoRecord, &TCustomDBTxtEdit::OnNoRecord);
+    p.Prop("OnReadOnly", &TCustomDBTxtEdit::OnReadOnly, &TCustomDBTxtEdit::OnReadOnly);
   });
 }

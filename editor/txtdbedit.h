@@ -39,6 +39,10 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   // the editor takes none of it and raises the reason as an error, which the
   // message loop shows.
   TNoRecordEvent OnNoRecord;
+  // Asked the same way when the record cannot change (its file is read
+  // only): the editor takes none of it and raises the reason. An editor made
+  // read-only itself refuses edits silently.
+  TNoRecordEvent OnReadOnly;
   // Whether there is a record for the text: the field exists on an open
   // dataset that holds a record or is inserting one.
   bool HasRecord() const;
@@ -48,6 +52,9 @@ class TCustomDBTxtEdit : public TCustomTxtEdit {
   // is raised (Tell) or the edit is only left undone (a deletion or an undo
   // in an editor that holds no text of a record).
   bool RefusedForNoRecord(bool Tell);
+  // Refuses an edit of a field whose record cannot change: nothing changes,
+  // and the reason is raised when Tell.
+  bool RefusedForReadOnly(bool Tell);
   void FireChange() override;
   bool GetReadOnly() override { return FDataLink->ReadOnly(); }
   void SetReadOnly(bool Value) override { FDataLink->SetReadOnly(Value); }

@@ -3,8 +3,6 @@
 #include "explore/desktop.h"
 
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +10,7 @@
 
 #include "explore/hosts/program.h"
 #include "explore/xdisplay.h"
+#include "platform/backend/desktop/tests/probeclient.h"
 #include "platform/backend/desktop/tests/testsupport.h"
 
 namespace {
@@ -49,7 +48,8 @@ class TProgram {
   bool Start(const TExpDesktopOptions& O, TExpDisplay& Dsp, const fs::path& Dir, std::string* Why) {
     const fs::path Exe = O.Program;
     const fs::path Data = Exe.parent_path().parent_path() / "data";
-    for (const char* Sub : {"bin", "data", "story", "out", "home/.config"}) fs::create_directories(Dir / Sub);
+    for (const char* Sub : {"bin", "data", "story", "out", "home/.config", "home/.local/share", "tmp"})
+      fs::create_directories(Dir / Sub);
     std::error_code Ec;
     fs::create_hard_link(Exe, Dir / "bin" / "penvro", Ec);
     if (Ec) fs::copy_file(Exe, Dir / "bin" / "penvro");
@@ -66,17 +66,15 @@ class TProgram {
                  nullptr, nullptr, nullptr);
     sqlite3_close(Db);
     const std::string Sock = (Dir / "probe.sock").string();
-    Listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un A{};
-    A.sun_family = AF_UNIX;
-    std::strncpy(A.sun_path, Sock.c_str(), sizeof A.sun_path - 1);
-    if (bind(Listen, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || listen(Listen, 1) != 0) {
-      *Why = "no socket for the probe at " + Sock;
-      return false;
-    }
+    if (!Probe.Listen(Sock, Why)) return false;
     std::vector<std::string> Env = Dsp.ProgramEnv();
+    // every place of the user's own the program writes into (its settings;
+    // typing kept at the end when the story's folder cannot take it) is in
+    // the walk's folder
     Env.insert(Env.end(), {"PV_PROBE=" + Sock, "HOME=" + (Dir / "home").string(),
-                           "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+                           "XDG_CONFIG_HOME=" + (Dir / "home/.config").string(),
+                           "XDG_DATA_HOME=" + (Dir / "home/.local/share").string(), "TMPDIR=" + (Dir / "tmp").string(),
+                           "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
     // started in its own folder: what a file dialog shows first and where a
     // name typed into it goes when the walk saves or opens a file
@@ -87,17 +85,14 @@ class TProgram {
       *Why = "the program could not be started";
       return false;
     }
-    pollfd P{Listen, POLLIN, 0};
-    if (poll(&P, 1, 30000) <= 0) {
+    if (!Probe.Accept(30000)) {
       *Why = "the program never connected to its probe";
       return false;
     }
-    Fd = accept4(Listen, nullptr, nullptr, SOCK_CLOEXEC);
-    return Fd >= 0;
+    return true;
   }
   void Stop() {
-    if (Fd >= 0) close(Fd), Fd = -1;
-    if (Listen >= 0) close(Listen), Listen = -1;
+    Probe.Close();
     if (Proc.pid > 0) {
       kill(Proc.pid, SIGTERM);
       if (WaitForExit(Proc, 5000) == -1) {
@@ -123,34 +118,11 @@ class TProgram {
   // The probe's answer to a command, its lines without the closing "."; false
   // when none came within Ms.
   bool Ask(const std::string& Cmd, std::vector<std::string>& Lines, int Ms = kAnswerMs) {
-    Lines.clear();
     Drain();
-    if (Fd < 0) return false;
-    const std::string Line = Cmd + "\n";
-    // a program gone must not end the walk by its signal
-    if (send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL) != ssize_t(Line.size())) return false;
-    const TClock::time_point Until = TClock::now() + std::chrono::milliseconds(Ms);
-    for (;;) {
-      std::size_t E;
-      while ((E = In.find('\n')) != std::string::npos) {
-        std::string L = In.substr(0, E);
-        In.erase(0, E + 1);
-        if (L == ".") return true;
-        Lines.push_back(L);
-      }
-      const int Left = int(std::chrono::duration_cast<std::chrono::milliseconds>(Until - TClock::now()).count());
-      if (Left <= 0) return false;
-      pollfd P{Fd, POLLIN, 0};
-      if (poll(&P, 1, std::min(Left, 200)) <= 0) {
-        Drain();
-        if (!Ended().empty()) return false;
-        continue;
-      }
-      char Buf[8192];
-      const ssize_t N = read(Fd, Buf, sizeof Buf);
-      if (N <= 0) return false;
-      In.append(Buf, std::size_t(N));
-    }
+    return Probe.Ask(Cmd, Lines, Ms, [this] {
+      Drain();
+      return Ended().empty();
+    });
   }
   // What the program wrote to its output and error lately (it must never
   // wait for the walk to read it).
@@ -170,8 +142,8 @@ class TProgram {
   std::string Said;
 
  private:
-  int Listen = -1, Fd = -1;
-  std::string In, Death;
+  ProbeClient Probe;
+  std::string Death;
 };
 
 // The messages any of the program's windows may show for a listed bad input.

@@ -1,6 +1,8 @@
 // The narrative-element window opened from the frame's 视图 menu shows no
 // narrative table until one is chosen in its chooser: the first time, and
 // again after a window that had a table chosen was closed.
+#include <functional>
+
 #include "app/narrativewindow.h"
 #include "app/tests/libwindowtest.h"
 
@@ -72,6 +74,77 @@ TEST_F(NarrativeOpenTest, OpenedAfterTheDesignWindowShowedALinkedTableItShowsNoT
   TMetaDataForm* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->LibraryTree->Items()->Count(), 0) << "a new window shows an empty tree: " << TreeText(w->LibraryTree);
+}
+
+}  // namespace
+
+namespace {
+
+// Typing into a pane of a library window that has no node to hold it is
+// refused with the window's own words, and nothing is written anywhere: the
+// narrative window before a table is chosen in it (also while another window
+// has a narrative table open), and a table without nodes, here and in the
+// design-element window. Closed with Ctrl+F4, the window leaves the library
+// as it was.
+TEST_F(NarrativeOpenTest, APaneWithNoNodeToHoldTheTypingTakesNoneAndSaysWhy) {
+  InitDialogs();
+  const struct {
+    const char* name;
+    std::function<TDBTxtEdit*()> open;
+    const char* says;
+  } cases[] = {
+      {"the narrative window before a table is chosen",
+       [this] { return OpenWindow()->MetedateText2TxtEdit; }, "还没有选择叙述表"},
+      {"the same while a narrative table is open for another window",
+       [this] {
+         TMetaDataForm* first = OpenWindow();
+         ChooseRow(first->TableAlisTree, 1);
+         return OpenWindow()->MetedateText2TxtEdit;
+       },
+       "还没有选择叙述表"},
+      {"a narrative table without nodes",
+       [this] {
+         Sql("DELETE FROM mem1");
+         TMetaDataForm* w = OpenWindow();
+         ChooseRow(w->TableAlisTree, 1);
+         return w->MetedateText2TxtEdit;
+       },
+       "这个叙述表还没有节点"},
+      {"a design-element table without nodes",
+       [this] {
+         Sql("DELETE FROM region1");
+         auto* w = OpenFromMenu<TSystemModuleForm>(MainForm->SystemModule);
+         ChooseRow(w->kxLookupTreeView1, 1);
+         return w->ModeText1TxtEdit;
+       },
+       "这个设计分子表还没有节点"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    InitDialogs();
+    Start();
+    TDBTxtEdit* pane = c.open();
+    ASSERT_NE(pane, nullptr);
+    Pump();
+    const std::string before = Query("SELECT group_concat(tname || ttext2, '|') FROM mem1") + "/" +
+                               Query("SELECT group_concat(tname || ttext1, '|') FROM region1");
+    ClearDialogLog();
+    QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+    TypeAtEnd(pane, "zqxj笔记甲乙");
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+    ASSERT_EQ(DialogLog().size(), 1u) << "one message for what was typed at once";
+    EXPECT_NE(U8(DialogLog()[0].Text).find(c.says), std::string::npos) << U8(DialogLog()[0].Text);
+    EXPECT_EQ(U8(pane->Text()), "") << "the pane took the text";
+    hb->Key(VK_F4, HeadlessBackend::Ctrl);
+    Pump();
+    EXPECT_EQ(Query("SELECT group_concat(tname || ttext2, '|') FROM mem1") + "/" +
+                  Query("SELECT group_concat(tname || ttext1, '|') FROM region1"),
+              before);
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    ClearDialogAnswers();
+  }
 }
 
 }  // namespace

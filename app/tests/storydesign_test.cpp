@@ -89,6 +89,7 @@ TEST_F(StoryDesignTest, TheStoryWindowHandsOverItsNovelAndAnEditReachesTheFile) 
 // said once and in the window's title; the design window opened from it
 // writes nothing either.
 TEST_F(StoryDesignTest, AStoryAnotherProgramHoldsIsOnlyReadInTheDesignWindowToo) {
+  InitDialogs();  // errors the message loop shows are logged as every message box is
   HeldByAnotherProcess held(StoryFile);
   ASSERT_TRUE(held.Held()) << "the flock tool did not start";
   AnswerButton(mrOk);
@@ -103,8 +104,14 @@ TEST_F(StoryDesignTest, AStoryAnotherProgramHoldsIsOnlyReadInTheDesignWindowToo)
   D->DBTxtEdit5->SetFocus();
   Pump();
   hb->Key(VK_END, hb->Ctrl);
+  // the typing is refused, and the author told why
+  ClearDialogLog();
+  AnswerButton(mrOk);
   hb->CommitText("，夜深了");
   Pump();
+  EXPECT_EQ(PendingDialogAnswers(), 0) << "the typing was refused without a word";
+  ASSERT_FALSE(DialogLog().empty());
+  EXPECT_NE(U8(DialogLog()[0].Text).find("只能阅读"), std::string::npos) << U8(DialogLog()[0].Text);
   D->Timer1Timer(nullptr);
   D->Close();
   Pump();

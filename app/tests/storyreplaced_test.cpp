@@ -224,7 +224,8 @@ TEST_F(StoryReplacedTest, AnotherProgramsBodyTextWrittenAfterTheSavesIsNotWritte
 }
 
 // The story file keeps its place but cannot take the save: a backup of the
-// same story copied over it, the file emptied, the disk full. 保存 and then
+// same story copied over it, the file made read-only, the file emptied, the
+// disk full. 保存 and then
 // closing the window tell the author in Chinese what happened, once each,
 // and offer to keep the texts being written in a text file of the name the
 // author gives; nothing is written into the story file.
@@ -269,7 +270,9 @@ TEST_P(StoryTroubleTest, IsToldInChineseAndTheTypingIsKeptApart) {
   const std::string saved = Bytes(Root + "story/rescued.txt");
   EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文甲乙" + typed)), std::string::npos) << saved.size() << " bytes";
   EXPECT_TRUE(Bytes(StoryFile) == before) << "the story file was written";
-  if (c.sound) { EXPECT_EQ(Query("PRAGMA integrity_check"), "ok"); }
+  if (c.sound) {
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  }
   ClearDialogAnswers();
 }
 
@@ -279,6 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
         Trouble{"BackupOfTheSameStoryCopiedOverIt", "被别的程序改动了",
                 [](TStoryWrite*, const std::string& Story, const std::string& Backup) {
                   fs::copy_file(Backup, Story, fs::copy_options::overwrite_existing);
+                },
+                true},
+        Trouble{"MadeReadOnly", "被设成了只读",
+                [](TStoryWrite*, const std::string& Story, const std::string&) {
+                  fs::permissions(Story, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
                 },
                 true},
         Trouble{"FileEmptied", "清空",

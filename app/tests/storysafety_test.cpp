@@ -8,6 +8,9 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 
 #include "app/exportfiles.h"
 #include "app/storyname.h"
@@ -121,6 +124,65 @@ TEST_F(StorySafetyTest, TypingWhereTheNovelHasNoRecordIsRefusedWithTheReason) {
   W->Refresh1Click(nullptr);
   EXPECT_EQ(Query("SELECT ttext2 FROM Story1"), "第一句。");
   EXPECT_TRUE(Shown().empty());
+}
+
+// A story read here only: a damaged one (cut short), one whose file is
+// read-only, one another Penvarro holds. After the message at its opening,
+// typing into its panes says why nothing is taken (never that a novel table
+// should be made in a file that could not be read), the panes keep what they
+// showed, and the file keeps its bytes. A story that opened read-only says so
+// in its title.
+TEST_F(StorySafetyTest, TypingIntoAStoryReadHereOnlySaysWhyNothingIsTaken) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> prepare;
+    const char* title;  // what the title adds, "" for nothing
+    const char* says;
+  } cases[] = {
+      {"a damaged story", [](const std::string& F) { fs::resize_file(F, 3000); }, "", "读不出来"},
+      {"a read-only story file",
+       [](const std::string& F) { fs::permissions(F, fs::perms::owner_read | fs::perms::group_read); }, "（只读）",
+       "是只读的"},
+      {"a story another Penvarro holds", nullptr, "（只读）", "另一个 Penvarro"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    AddNodes({{1, 0, "第一章"}});
+    std::unique_ptr<HeldByAnotherProcess> holder;
+    if (c.prepare)
+      c.prepare(StoryFile);
+    else
+      holder = std::make_unique<HeldByAnotherProcess>(StoryFile);
+    const std::string before = [&] {
+      std::ifstream f(StoryFile, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }();
+    QueueDialogAnswer(TDialogAnswer().Press(mrOk));  // the message at the opening
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(PendingDialogAnswers(), 0);
+    EXPECT_EQ(U8(W->Caption()).find("（只读）") != std::string::npos, *c.title != 0) << U8(W->Caption());
+    if (TTreeNode* n = NodeOf(W->FolderTree, 1)) n->SetSelected(true);
+    Pump();
+    const std::string shown = U8(W->Text1TxtEdit->Text());
+    ClearDialogLog();
+    QueueDialogAnswer(TDialogAnswer().Press(mrOk));
+    TypeInto(W->Text1TxtEdit, "丢了吗");
+    EXPECT_EQ(PendingDialogAnswers(), 0) << "nothing was said";
+    ASSERT_EQ(Shown().size(), 1u) << "one message for what was typed at once";
+    EXPECT_NE(Shown()[0].find(c.says), std::string::npos) << Shown()[0];
+    EXPECT_EQ(Shown()[0].find("新建"), std::string::npos) << Shown()[0];
+    EXPECT_EQ(U8(W->Text1TxtEdit->Text()), shown) << "the pane took the text";
+    W->save();
+    W->Close();
+    Pump();
+    std::ifstream f(StoryFile, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()) == before)
+        << "the story file was written";
+    ClearDialogAnswers();
+  }
 }
 
 // The end of the desktop session (a SIGTERM, as `kill` sends): the body text

@@ -35,15 +35,22 @@ class StoryTypingTest : public StoryTest {
   }
   // A click into the body text right of where the 小说 panel slides out.
   void ClickBody() { ClickAt(Body->ClientToScreen(TPoint(Body->ClientWidth() - 80, 40))); }
-  // The author slides the 小说 panel out by its tab and clicks the node.
-  void PickNode(int Key) {
+  // The author slides the 小说 panel out by its tab and clicks the node,
+  // which the tree then highlights (when Stays, whatever the tree does next).
+  void PickNode(int Key, bool Stays = true) {
     for (int i = 0; i < 20; ++i) Wait(50);  // a slide back under way ends
     if (!IsWindowVisible(W->FolderTree->Handle())) {
       ClickAt(TPoint(MainForm->Left() + 44, MainForm->Top() + 45));  // the tab "小说" on the left edge
       for (int i = 0; i < 20; ++i) Wait(50);                          // its slide
     }
     ASSERT_TRUE(IsWindowVisible(W->FolderTree->Handle()));
-    ClickNode(W->FolderTree, Key);
+    if (Stays) {
+      ClickNode(W->FolderTree, Key);
+    } else {
+      TTreeNode* n = NodeOf(W->FolderTree, Key);
+      ASSERT_NE(n, nullptr);
+      ClickAt(LabelPoint(W->FolderTree, n));
+    }
   }
   static std::string Bytes(const std::string& File) {
     std::ifstream f(File, std::ios::binary);
@@ -111,8 +118,9 @@ TEST_F(StoryTypingTest, EscAsksBeforeTheTypingGoesAndKeptTypingSurvivesAnotherNo
   ExpectFilesSound();
 }
 
-// 确定 is the author's choice: the saved text comes back, and Ctrl+Z takes
-// Esc back as before. With nothing unsaved Esc asks nothing.
+// 确定 is the author's choice: the saved text comes back (the question, which
+// took the focus, wrote nothing), and Ctrl+Z takes Esc back as before. With
+// nothing unsaved Esc asks nothing.
 TEST_F(StoryTypingTest, EscConfirmedBringsTheSavedTextBackAsAStepCtrlZTakesBack) {
   OpenTwo();
   TypeInBody("雨");
@@ -120,6 +128,7 @@ TEST_F(StoryTypingTest, EscConfirmedBringsTheSavedTextBackAsAStepCtrlZTakesBack)
   Esc();
   EXPECT_EQ(PendingDialogAnswers(), 0);
   EXPECT_EQ(Shown(), "第一章的正文");
+  EXPECT_EQ(Stored(1), "第一章的正文");
   ClearDialogLog();
   Esc();
   EXPECT_EQ(Said(), "") << "nothing unsaved, nothing to ask";
@@ -201,6 +210,120 @@ TEST_F(StoryTypingTest, TheTreesQuestionBeforeANodeGoesIsInChinese) {
     EXPECT_EQ(PendingDialogAnswers(), 0) << "Delete asked nothing";
     EXPECT_EQ(Said(), std::string(c.asked) + "|");
     EXPECT_EQ(Query("SELECT count(*) FROM Story1"), "2");
+  }
+}
+
+// A backup of the story copied over the file: 保存 offers to keep the typing
+// in a text file. Then another node picked, in the tree or by 下一个节点 on
+// the toolbar: never is a node highlighted whose text is not the one shown.
+// Kept in the text file, the typing is let go and the pane shows the node
+// picked, taking what is typed next; declined, the tree stays on the node
+// being written and says why, its typing still in the pane.
+TEST_F(StoryTypingTest, AfterASaveOfferThePaneShowsTheNodeTheTreeHighlights) {
+  for (const bool kept : {true, false})
+    for (const bool byButton : {false, true}) {
+      SCOPED_TRACE(std::string(kept ? "kept in a text file" : "the offer declined") +
+                   (byButton ? ", 下一个节点" : ", a click in the tree"));
+      TearDown();
+      SetUp();
+      OpenTwo();
+      TkxBarItem* save = W->kxBarManager1->ItemByName("kxBarButtonSave");
+      TypeInBody("甲");
+      ClickAt(ItemPoint(save));
+      ASSERT_EQ(Stored(1), "第一章的正文甲");
+      const std::string backup = Root + "story/backup.t";
+      std::filesystem::copy_file(StoryFile, backup);
+      ClickBody();
+      TypeInBody("乙");
+      ClickAt(ItemPoint(save));
+      ASSERT_EQ(Stored(1), "第一章的正文甲乙");
+      std::filesystem::copy_file(backup, StoryFile, std::filesystem::copy_options::overwrite_existing);
+      ClickBody();
+      TypeInBody("丙");
+      ClearDialogLog();
+      if (kept) {
+        AnswerButton(mrYes);
+        AnswerText(A("kept"));
+        AnswerButton(mrOk);
+      } else {
+        AnswerButton(mrNo);
+      }
+      ClickAt(ItemPoint(save));
+      ASSERT_EQ(PendingDialogAnswers(), 0) << Said();
+      ASSERT_NE(Said().find("另存为一个文本文件"), std::string::npos) << Said();
+      ClearDialogLog();
+      if (!kept) {
+        if (!byButton) AnswerButton(mrNo);  // offered again as the focus leaves the text
+        AnswerButton(mrOk);                 // why the tree stays
+      }
+      if (byButton)
+        ClickAt(ItemPoint(W->kxBarManager1->ItemByName("kxBarButton4")));
+      else
+        PickNode(2, false);
+      EXPECT_EQ(PendingDialogAnswers(), 0) << Said();
+      const int shownKey = W->ClientUserTable->FieldByName("tid")->AsInteger();
+      ASSERT_NE(W->FolderTree->Selected(), nullptr);
+      EXPECT_EQ(static_cast<TkxDBTreeNode*>(W->FolderTree->Selected())->RecordKey().AsInteger(), shownKey)
+          << "the tree highlights " << U8(W->FolderTree->Selected()->Text()) << ", the pane shows " << Shown();
+      EXPECT_EQ(U8(W->DBEdit2->Text()), shownKey == 1 ? "第一章" : "第二章") << "the toolbar's name";
+      if (kept) {
+        EXPECT_EQ(shownKey, 2);
+        EXPECT_EQ(Shown(), "第二章的正文");
+        EXPECT_NE(AnsiToUtf8(Bytes(Root + "story/kept.txt")).find("第一章的正文甲乙丙"), std::string::npos);
+        ClickBody();
+        TypeInBody("丁");
+        ClickAt(ItemPoint(save));
+        EXPECT_EQ(Stored(2), "第二章的正文丁") << Said();
+      } else {
+        EXPECT_EQ(shownKey, 1);
+        EXPECT_NE(Said().find("停在这个节点上"), std::string::npos) << Said();
+        EXPECT_EQ(Shown(), "第一章的正文甲乙丙");
+      }
+      EXPECT_EQ(Stored(1), "第一章的正文甲") << "the backup was written";
+      ClearDialogAnswers();
+    }
+}
+
+// Every way the focus leaves the body text writes it to the file at once:
+// a click into the 小说 panel floated beside the window (on the node already
+// shown), another window of the program taking the focus, another program
+// taking it. A program killed right after loses nothing. (The question Esc
+// asks, a dialog of the program's own, writes nothing: see below.)
+TEST_F(StoryTypingTest, EveryWayTheFocusLeavesTheBodyTextWritesIt) {
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+  } ways[] = {
+      {"the floating 小说 panel",
+       [this] {
+         W->NovelPanel->MakeFloating(700, 200);
+         Pump();
+         ASSERT_TRUE(IsWindowVisible(W->FolderTree->Handle()));
+         ClickNode(W->FolderTree, 1);
+         ASSERT_EQ(GetFocus(), W->FolderTree->Handle());
+       }},
+      {"another window of the program",
+       [this] {
+         ASSERT_NE(OpenedBy<TForm>(MainForm->N4), nullptr);
+         ASSERT_NE(GetFocus(), Body->Handle());
+       }},
+      {"another program", [this] {
+         hb->ActivateFromDesktop(0);
+         Pump();
+         ASSERT_EQ(GetFocus(), nullptr);
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    TearDown();
+    SetUp();
+    OpenTwo();
+    TypeInBody("雨夜");
+    ASSERT_EQ(Stored(1), "第一章的正文");
+    w.leave();
+    Pump();
+    EXPECT_EQ(Stored(1), "第一章的正文雨夜");
+    ExpectFilesSound();
   }
 }
 

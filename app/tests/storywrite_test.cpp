@@ -445,10 +445,12 @@ TEST_F(StoryTest, TheTextToolbarHostsTheNameEditAndItsSaveButtonPostsTheBodyText
 
 namespace {
 
-// A story file that cannot be written: opening says so once, plainly; typed
-// text is not taken (and so never silently lost), and saving and closing the
-// window raise no errors. The file is as it was.
+// A story file that cannot be written: opening says so once, plainly, and
+// the title says （只读）; typed text is not taken (and so never silently
+// lost) and the author is told why, and saving and closing the window raise
+// no errors. The file is as it was.
 TEST_F(StoryTest, AReadOnlyStoryOpensForReadingAndSaysSoOnce) {
+  InitDialogs();  // errors the message loop shows are logged as every message box is
   AddNodes({{1, 0, "第一章"}});
   std::filesystem::permissions(StoryFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                               std::filesystem::perms::others_read);
@@ -460,17 +462,22 @@ TEST_F(StoryTest, AReadOnlyStoryOpensForReadingAndSaysSoOnce) {
   NodeOf(W->FolderTree, 1)->SetSelected(true);
   Pump();
   EXPECT_EQ(U8(W->Text1TxtEdit->Text()), "第一章的正文");
+  EXPECT_NE(U8(W->Caption()).find("（只读）"), std::string::npos) << U8(W->Caption());
   W->Text1TxtEdit->SetFocus();
   Pump();
   hb->Key(VK_END, HeadlessBackend::Ctrl);
+  QueueDialogAnswer(TDialogAnswer().Press(mrOk));
   hb->CommitText("天亮了");
   Pump();
   EXPECT_EQ(U8(W->Text1TxtEdit->Text()), "第一章的正文") << "the window took an edit it cannot keep";
+  // the typing refused says why
+  ASSERT_EQ(DialogLog().size(), 2u);
+  EXPECT_NE(U8(DialogLog()[1].Text).find("是只读的"), std::string::npos) << U8(DialogLog()[1].Text);
   hb->Key('S', HeadlessBackend::Ctrl);
   Pump();
   W->Close();
   Pump();
-  EXPECT_EQ(DialogLog().size(), 1u) << (DialogLog().size() > 1 ? U8(DialogLog()[1].Text) : "");
+  EXPECT_EQ(DialogLog().size(), 2u) << (DialogLog().size() > 2 ? U8(DialogLog()[2].Text) : "");
   EXPECT_EQ(Query("SELECT ttext2 FROM Story1 WHERE tid = 1"), "第一章的正文");
 }
 

@@ -449,6 +449,33 @@ TEST_F(DbEditTest, TypingWithNoRecordTakesNothingAndSaysWhy) {
   Application->OnException = TExceptionEvent();
 }
 
+// A record that cannot change (its table read only, as a read-only file
+// opens) takes no typing either: a key or a paste raises the reason, in the
+// host's words when it gives them, and the text and the record stay as they
+// were. An editor made read-only itself refuses silently (below).
+TEST_F(DbEditTest, TypingIntoARecordThatCannotChangeTakesNothingAndSaysWhy) {
+  struct Said : TObject {
+    std::vector<std::string> texts;
+    void Shown(TObject*, Exception* E) { texts.push_back(U(E->Message)); }
+    void Host(TObject*, AnsiString& Reason) { Reason = Utf8ToAnsi("故事是只读的"); }
+  } said;
+  Application->OnException = TExceptionEvent(&said, &Said::Shown);
+  Table->SetReadOnly(true);
+  Pump();
+  const std::string before = Joined(Db);
+  TypeInto("x");
+  EXPECT_EQ(said.texts, std::vector<std::string>{"这里的内容只能阅读，不能修改，输入的文字无处保存。"});
+  EXPECT_THROW(Db->RunCommand(ecPaste, 0, nullptr), EDatabaseError) << "a paste is refused too";
+  EXPECT_EQ(Joined(Db), before);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  Db->OnReadOnly = TNoRecordEvent(&said, &Said::Host);
+  said.texts.clear();
+  TypeInto("x");
+  EXPECT_EQ(said.texts, std::vector<std::string>{"故事是只读的"});
+  EXPECT_EQ(Joined(Db), before);
+  Application->OnException = TExceptionEvent();
+}
+
 TEST_F(DbEditTest, ReadOnlyFollowsTheLink) {
   Db->SetReadOnlyProp(true);
   EXPECT_TRUE(Db->DataLink()->ReadOnly());

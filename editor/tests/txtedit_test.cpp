@@ -268,6 +268,7 @@ TEST_F(ModelTest, EachPublishedNameLoadsAndIsWrittenAgainstItsDefault) {
       {"TDBTxtEdit", "OnChange", nullptr, "Notify"},
       {"TDBTxtEdit", "OnStatusChange", nullptr, "Status"},
       {"TDBTxtEdit", "OnNoRecord", nullptr, "NoRecord"},
+      {"TDBTxtEdit", "OnReadOnly", nullptr, "NoRecord"},
       {"TDBTxtEdit", "OnLoadData", nullptr, "Notify"},
   };
   for (const Row& R : Rows) {

@@ -86,6 +86,15 @@ std::vector<TExpAllowed> TExpProgramHost::Allowed() {
        "the same with nothing being typed"},
       {"这个窗口还没有选择叙述表。\n\n请先在“目录”里选择一个叙述表。",
        "a node command of a narrative window in which no table was chosen yet"},
+      {"这个窗口还没有选择叙述表，输入的文字无处保存：请先在“目录”里选一个叙述表，再输入文字。",
+       "typing into a pane of a narrative window in which no table was chosen yet"},
+      {"这个%s还没有节点：请先在它的树上点右键，选“添加”加一个节点，再输入文字。",
+       "typing into a pane of a library window whose table holds no node yet"},
+      {"还没有打开%s：请先选一个%s，再输入文字。", "typing into a pane of a library window whose table is not open"},
+      {"这个节点刚写的文字没能写进故事文件，也还没有另存到别的文件里：换到别的节点，这些文字就会丢失，"
+       "所以现在还停在这个节点上。\n\n请按“保存”，在问到时把正在写的文字另存为一个文本文件，然后再换节点。",
+       "another node picked in the story window while the node being written, changed in the file by the second "
+       "connection, was kept nowhere: the pick goes back"},
       {"表里还没有记录，输入的文字无处保存。", "typing into a pane whose table holds no record yet"},
       {"这里没有打开的表，输入的文字无处保存。", "typing into a pane whose table is not open"},
       {"这个小说表还没有节点：请先在“小说”面板的树上点右键，选“添加”加一个节点，再输入文字。",

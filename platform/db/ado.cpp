@@ -177,6 +177,8 @@ bool TADOConnection::ReadOnly() const { return FDb && FDb->ReadOnly(); }
 
 bool TADOConnection::FileReplaced() const { return FDb && FDb->Replaced(); }
 
+bool TADOConnection::FileWritable() const { return FDb && FDb->Writable(); }
+
 void TADOConnection::SetMarksItsFile(bool Value) {
   FMarksItsFile = Value;
   if (FDb) FDb->SetMarksItsFile(Value);

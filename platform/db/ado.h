@@ -37,6 +37,10 @@ class TADOConnection : public TComponent {
   // program moved or removed it, or put another file in its place. Nothing
   // is written then (a write raises EDatabaseError saying so).
   bool FileReplaced() const;
+  // The file connected to has its write permissions still (none were taken
+  // away since it was opened): a write to one that lost them raises
+  // EDatabaseError saying it is read-only.
+  bool FileWritable() const;
   // The file connected to was overwritten in place by another file's content
   // (a copy over it): the connection reads that content now. When the file
   // is replaced otherwise (moved away, removed, renamed over), the connection

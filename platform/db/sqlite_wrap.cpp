@@ -399,6 +399,11 @@ Db::Db(const std::string& path, bool ReadOnly) : path_(path) {
   OpenFiles().push_back(TOpenFile{getpid(), dev_, ino_, 1});
 }
 
+bool Db::Writable() const {
+  struct stat sb{};
+  return ::stat(path_.c_str(), &sb) == 0 && (sb.st_mode & 0222) != 0 && ::access(path_.c_str(), W_OK) == 0;
+}
+
 bool Db::Replaced() const {
   int moved = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) return true;
@@ -598,6 +603,13 @@ void Db::Begin() {
   if (Replaced()) {
     Rollback();
     throw EDatabaseError(Say("文件“%s”已经不是打开时的那个文件：它被另一个程序替换、移走或删除了。修改没有写进去。", path_));
+  }
+  // A file whose write permissions were taken away since it was opened is
+  // not written through the handle opened before them: it is read-only now,
+  // as a file that had none is when it is opened.
+  if (!Writable()) {
+    Rollback();
+    throw EDatabaseError(FileProblem(SQLITE_READONLY, path_));
   }
   if (marks_ && identity_ != own_) {
     // the first write here gives the file the identity of its place, known

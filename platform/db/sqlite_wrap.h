@@ -118,6 +118,9 @@ class Db {
   // another file was put in its place (a copy over it, a rename onto it).
   // Begin refuses to write then.
   bool Replaced() const;
+  // The path still lets this program write (some write permission is left,
+  // and the account has one). Begin refuses to write when it does not.
+  bool Writable() const;
   // The file opened holds another file's content now (a copy over it): what
   // this connection reads is no longer the file opened. Else, when Replaced,
   // the connection still reads the file opened (moved away or removed).

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,6 +334,22 @@ AnsiString GetTempDir() {
   const char* t = std::getenv("TMPDIR");
   std::string dir = (t && *t) ? t : "/tmp";
   return IncludeTrailingPathDelimiter(FromSysFileName(dir));
+}
+
+AnsiString GetHomeDir() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
+  }
+  return IncludeTrailingPathDelimiter(FromSysFileName(home));
+}
+
+AnsiString GetUserDataDir() {
+  // only an absolute path counts, as the desktop's own programs read it
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return IncludeTrailingPathDelimiter(FromSysFileName(xdg));
+  return GetHomeDir() + ".local/share/";
 }
 
 AnsiString GetTempFileName(const AnsiString& Dir, const AnsiString& Prefix) {

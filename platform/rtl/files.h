@@ -61,6 +61,11 @@ bool SetCurrentDir(const AnsiString& Dir);
 AnsiString ExeFileName();
 // The directory for temporary files, with a trailing delimiter ($TMPDIR or /tmp).
 AnsiString GetTempDir();
+// The user's home folder, with a trailing delimiter ($HOME, else the account's).
+AnsiString GetHomeDir();
+// The folder where the desktop keeps programs' files for the user, with a
+// trailing delimiter ($XDG_DATA_HOME, else ~/.local/share).
+AnsiString GetUserDataDir();
 // Creates a new empty file with a unique name in Dir (the temporary directory
 // when empty) whose name starts with Prefix, and returns its full path ("" when
 // the file cannot be created).

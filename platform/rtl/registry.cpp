@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "platform/rtl/exceptions.h"
@@ -221,19 +219,9 @@ void FillStrings(TStrings* Strings, const std::vector<AnsiString>& Items) {
 // The store's public functions
 
 AnsiString RegistryFileName() {
-  AnsiString base;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') {
-    base = FromSysFileName(xdg);
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = ::getpwuid(::getuid());
-      home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-    }
-    base = FromSysFileName(home) + "/.config";
-  }
-  return IncludeTrailingPathDelimiter(base) + "penvarro/registry.ini";
+  const AnsiString base = xdg && xdg[0] == '/' ? IncludeTrailingPathDelimiter(FromSysFileName(xdg)) : GetHomeDir() + ".config/";
+  return base + "penvarro/registry.ini";
 }
 
 void RegistryFlush() {

@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleHints>
+#include <poll.h>
 #include <unistd.h>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -70,6 +71,10 @@ QImage ToQImage(const BackendImage& img, bool alpha) {
     std::copy_n(img.pixels + std::size_t(y) * img.stride, img.width, reinterpret_cast<std::uint32_t*>(q.scanLine(y)));
   return q;
 }
+
+// How long after the user's input in another window a window manager may
+// refuse to give the keyboard to a window that asks for it (openbox: 500 ms).
+constexpr int kUserBusyMs = 700;
 
 xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
   auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
@@ -154,6 +159,19 @@ struct DesktopBackend::Impl {
   BackendWindowId reportedActive = 0;
   std::vector<BackendWindowId> requestedActive;
   bool lostOwnActive = false;
+  // The user has pressed a key or a button in a window of ours. Until then
+  // (the program's start) the toolkit knows no time of the user's, and the
+  // activations it asks for carry the time of its own start, older than the
+  // user's last input elsewhere: a window manager refuses them as focus
+  // stealing, and a message box shown at the start would not get the keyboard.
+  bool used = false;
+  BackendWindowId askedAtStart = 0;  // the last window asked for before that
+  // A window of `watch`'s own whose property changes tell the server's time.
+  xcb_window_t clockWindow = 0;
+  // The server's time now (0 when it cannot be had).
+  xcb_timestamp_t ServerTime();
+  // Asks the desktop, with the time now, to activate the window `id`.
+  void AskActivationNow(BackendWindowId id);
   // The window manager's sink, as last seen by Poll or Wait.
   IBackendSink* sink = nullptr;
   // Wait also ends when this has something to read (a signal came).
@@ -608,6 +626,7 @@ class DesktopWindow : public QWindow {
         return;
       }
     }
+    impl_->used = true;
     // a click gives a frame the keyboard, as a desktop with click-to-focus would;
     // the window manager activates it from the click itself
     if (!popup_ && !isActive()) impl_->RequestActivation(this);
@@ -651,6 +670,7 @@ class DesktopWindow : public QWindow {
   }
 
   void Key(QKeyEvent* e, bool down) {
+    impl_->used = true;
     VirtualKey vk = KeyToVirtualKey(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0, e->nativeScanCode());
     QString text = e->text();
     bool printable = IsPrintable(text);
@@ -1233,6 +1253,68 @@ void DesktopBackend::Impl::RequestActivation(DesktopWindow* w) {
   std::erase(requestedActive, w->Id());
   requestedActive.push_back(w->Id());
   w->requestActivate();
+  if (used) return;
+  // At the start the window activated takes the keyboard, as the window of a
+  // program the user has just started does: the request is made again with
+  // the time it is made; and once more a little later, when the window
+  // manager kept the keyboard where the user's last input went a moment
+  // before (it refuses an activation for a short while after the user's
+  // input in another window).
+  const BackendWindowId id = askedAtStart = w->Id();
+  AskActivationNow(id);
+  // the timer goes with the notifier, which this backend owns
+  if (watchNotifier) QTimer::singleShot(kUserBusyMs, watchNotifier.get(), [this, id] {
+    if (!used && askedAtStart == id) AskActivationNow(id);
+  });
+}
+
+void DesktopBackend::Impl::AskActivationNow(BackendWindowId id) {
+  auto it = windows.find(id);
+  if (it == windows.end() || !toolkit || lost) return;
+  DesktopWindow* w = it->second;
+  if (!w->isVisible() || w->isActive() || w->Popup() || w->Minimized()) return;
+  const xcb_timestamp_t now = ServerTime();
+  if (!now) return;
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = xcb_window_t(w->winId());
+  ev.type = Atom(toolkit, "_NET_ACTIVE_WINDOW");
+  ev.data.data32[0] = 1;  // from an application
+  ev.data.data32[1] = now;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(toolkit)).data->root;
+  xcb_send_event(toolkit, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(toolkit);
+}
+
+xcb_timestamp_t DesktopBackend::Impl::ServerTime() {
+  if (!watch || xcb_connection_has_error(watch)) return 0;
+  const xcb_atom_t prop = Atom(watch, "_NET_WM_USER_TIME");
+  if (!clockWindow) {
+    clockWindow = xcb_generate_id(watch);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(watch)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(watch, XCB_COPY_FROM_PARENT, clockWindow, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+  }
+  // an empty append changes nothing but is told with the time it was made
+  xcb_change_property(watch, XCB_PROP_MODE_APPEND, clockWindow, prop, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+  xcb_flush(watch);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 1000 && !xcb_connection_has_error(watch)) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(watch)) {
+      const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+      const bool told = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->window == clockWindow && p->atom == prop;
+      const xcb_timestamp_t t = p->time;
+      free(e);
+      if (told) return t;
+    }
+    pollfd pf{xcb_get_file_descriptor(watch), POLLIN, 0};
+    poll(&pf, 1, int(std::max<qint64>(1, 1000 - waited.elapsed())));
+  }
+  return 0;
 }
 
 void DesktopBackend::Impl::HoldPointerForPopup() {
@@ -1494,7 +1576,8 @@ void DesktopBackend::Impl::WatchDisplay() {
     watch = nullptr;
     return;
   }
-  // It asks for no events: it becomes readable only when the server goes.
+  // It asks for no events but those of its clock window (ServerTime, which
+  // reads them itself): otherwise it becomes readable only when the server goes.
   watchNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(watch), QSocketNotifier::Read);
   QObject::connect(watchNotifier.get(), &QSocketNotifier::activated, [this] {
     while (xcb_generic_event_t* e = xcb_poll_for_event(watch)) free(e);

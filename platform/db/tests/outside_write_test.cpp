@@ -985,6 +985,36 @@ TEST_F(ReplacedFileTest, ACopyUnderANewNameKeepsWhatWasWrittenToAFileMovedAway) 
   EXPECT_EQ(Rows(dir.File("mine.t")), (std::vector<std::string>{"other.t"}));
 }
 
+// A file whose write permissions are taken away while it is open (chmod
+// 444, whoever runs the program) is written no more through the handle
+// opened before: an edit, a new record and a delete are each refused with a
+// reason naming the file as read-only, and the file keeps its bytes. Given its
+// permissions back, it takes the next write.
+TEST_F(ReplacedFileTest, AFileMadeReadOnlyWhileOpenIsNotWritten) {
+  namespace fs = std::filesystem;
+  const std::string mine = dir.File("mine.t");
+  Write("saved");
+  fs::permissions(mine, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = Bytes(mine);
+  const std::vector<std::function<void()>> writes = {
+      [&] { Write("lost?"); }, [&] { table.AppendRecord({Variant("new")}); }, [&] { table.Delete(); }};
+  for (const auto& write : writes) {
+    try {
+      write();
+      ADD_FAILURE() << "written";
+    } catch (const EDatabaseError& E) {
+      EXPECT_NE(E.Message.find(Utf8ToAnsi("只读")), AnsiString::npos) << E.Message;
+      EXPECT_NE(E.Message.find(mine), AnsiString::npos) << E.Message;
+    }
+    table.Cancel();
+  }
+  EXPECT_TRUE(Bytes(mine) == before) << "the read-only file was written";
+  EXPECT_FALSE(conn.FileReplaced());
+  fs::permissions(mine, fs::perms::owner_write, fs::perm_options::add);
+  Write("again");
+  EXPECT_EQ(Rows(mine), (std::vector<std::string>{"again"}));
+}
+
 TEST_F(ReplacedFileTest, AFileOverwrittenInPlaceIsToldFromOneMovedAway) {
   Write("saved");
   std::filesystem::copy_file(dir.File("other.t"), dir.File("mine.t"),

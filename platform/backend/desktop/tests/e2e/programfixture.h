@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <xcb/xcb.h>
+#include "platform/backend/desktop/tests/probeclient.h"
 #include "platform/backend/desktop/tests/testsupport.h"
 #include "platform/backend/desktop/tests/trayhost.h"
 
@@ -95,6 +96,7 @@ class ProgramOnDisplay : public ::testing::Test {
  protected:
   TestDisplay display;
   Child program;
+  ProbeClient probe;
   fs::path dir;
   std::unique_ptr<QGuiApplication> app;  // for screenshots
   std::unique_ptr<TrayHost> tray;
@@ -233,6 +235,24 @@ class ProgramOnDisplay : public ::testing::Test {
     std::string win = WaitForFrame(15000);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return win;
+  }
+  // Starts the program with `args` and the environment `env` added, and
+  // waits for it to connect to its probe (`probe`), which tells the texts of
+  // its message boxes; false when it never connected.
+  bool StartProbed(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+    fs::remove(dir / "probe.sock");
+    if (!probe.Listen((dir / "probe.sock").string(), nullptr)) return false;
+    std::vector<std::string> argv = {Program()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.push_back("PV_PROBE=" + (dir / "probe.sock").string());
+    program = Spawn(argv, nullptr, env);
+    return program.pid > 0 && probe.Accept(15000);
+  }
+  // The texts of the message boxes shown since last asked, joined by "|".
+  std::string Said() {
+    std::string s;
+    for (const std::string& m : probe.Messages()) s += m + "|";
+    return s;
   }
   // Starts the program and waits for its frame.
   std::string Start() {

@@ -467,7 +467,8 @@ TEST_F(StoryWindowOnDisplay, ASecondCopyOnTheSameStoryReadsItOnlyAndSaysSo) {
   Xdo({"type", "--delay", "50", "cd"});
   ClickAt(second_win, kSaveX, kSaveY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头") << "the second copy wrote";
+  // the first copy's typing was written as the second copy took the keyboard
+  EXPECT_EQ(Sql(story, "SELECT ttext2 FROM Story1 WHERE tid = 1"), "开头ab") << "the second copy wrote";
   kill(second.pid, SIGKILL);
   Reap(second.pid, 5000);
   close(second.out);
