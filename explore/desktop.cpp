@@ -204,8 +204,15 @@ const std::vector<TExpAllowed>& ProgramAllowed() {
 // What the book form may say to a listed bad input: the grid's answers to
 // what is typed into its cells and its questions before records go.
 const std::vector<TExpAllowed>& BookFormAllowed() {
-  static const std::vector<TExpAllowed> All =
-      ExpGridRecordMessages("a date, price, number or check box cell", "a title, author, chapter or section name");
+  static const std::vector<TExpAllowed> All = [] {
+    std::vector<TExpAllowed> R =
+        ExpGridRecordMessages("a date, price, number or check box cell", "a title, author, chapter or section name");
+    R.push_back({"无法打开文件“%s.flt”。系统找不到指定的文件。",
+                 "a name typed into the Open dialog of the filter builder (the filter bar's 定制... button, Open) "
+                 "that names no file: the dialog asks for no existing file and adds the filter extension, and the "
+                 "load says the file is not there"});
+    return R;
+  }();
   return All;
 }
 
