@@ -241,10 +241,15 @@ class DBTableOnDisplay : public ::testing::Test {
       fs::create_directories(Shots);
     }
     MakeStory(File);
+    BeforeToolkit();
+    if (IsSkipped() || HasFatalFailure()) return;
     DesktopBackend::Install();
     InitUnits();
     gQueue = &Queue;
   }
+  // What the test starts on the display before the toolkit connects to it
+  // (a desktop service the toolkit looks for once, at its start).
+  virtual void BeforeToolkit() {}
   // The units the test needs, brought up after the backend.
   virtual void InitUnits() {
     InitClasses();
