@@ -201,6 +201,14 @@ TEST(ExploringTheDesktop, DeleteInASettingsGridCellEditsTheRecordAsTypingDoes) {
     GTEST_SKIP() << "no Xvfb or window manager";
 }
 
+// The book form: a chapter expanded by its button, after the window manager
+// moved, sized and maximised the form, shows the two sections the file holds
+// for it.
+TEST(ExploringTheDesktop, ABookFormsChapterExpandedShowsItsSections) {
+  if (!ReplaysClean("desktop-bookform-a-chapter-expanded-shows-none-of-its-sections.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
 // The book form walked on the desktop: a short walk of a fixed seed (clicks on
 // its cells, expand buttons and filter buttons, values and pinyin typed,
 // compositions left open while the focus moves) finds the form showing what
