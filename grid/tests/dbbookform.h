@@ -172,8 +172,17 @@ class DBBookFormTest : public CtlTest {
     auto* P = C->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C->FilterPopup())) : nullptr;
     return P && P->HandleAllocated() && IsWindowVisible(P->Handle()) ? P : nullptr;
   }
-  // Clicks the line of a shown filter list whose text is Utf8.
+  // Lets the program run until the values of a shown filter list are read.
+  void UntilRead(TuxGridFilterPopup* P) {
+    for (int I = 0; I < 1000 && P->Building(); ++I) {
+      hb->AdvanceClock(5);
+      Pump();
+    }
+  }
+  // Clicks the line of a shown filter list whose text is Utf8, once its
+  // values are read.
   void PickInFilterList(TuxGridFilterPopup* P, const char* Utf8, HeadlessBackend::Button B = HeadlessBackend::Left) {
+    UntilRead(P);
     TuxListBox* List = P->ListBox();
     int Line = -1;
     for (int I = 0; I < List->Items()->Count(); ++I)

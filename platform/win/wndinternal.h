@@ -237,6 +237,8 @@ bool IsTopLevel(Wnd* w);
 Wnd* TopLevelOf(Wnd* w);
 bool IsDescendant(Wnd* ancestor, Wnd* w);
 bool IsReallyVisible(Wnd* w);
+// Visible with its parents, none with its redraw flag off (WM_SETREDRAW).
+bool Paintable(Wnd* w);
 // The window whose shape is under a screen point (no hit-test message asked):
 // the deepest visible, enabled child, or a disabled top-level window itself.
 HWND WindowShapeAt(POINT pt);
