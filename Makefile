@@ -42,11 +42,13 @@ EXPLORE_SEED ?= 1
 # EXPLORE_DESKTOP=1 walks the program itself instead, on an X server of the
 # walk's own with openbox and fcitx5 pinyin, driven by X input and the window
 # manager; EXPLORE_STEPS=N walks N steps instead of EXPLORE_SECONDS.
-EXPLORE_OUT ?= $(BUILD)/explore-out/$(if $(EXPLORE_DESKTOP),desktop-)seed-$(EXPLORE_SEED)
+# EXPLORE_PROGRAM=bookform walks the book form (explore/bookform) there
+# instead of the workbench.
+EXPLORE_OUT ?= $(BUILD)/explore-out/$(if $(EXPLORE_DESKTOP),desktop-)$(if $(EXPLORE_PROGRAM),$(EXPLORE_PROGRAM)-)seed-$(EXPLORE_SEED)
 EXPLORE_BUDGET = $(if $(EXPLORE_STEPS),--steps $(EXPLORE_STEPS),--seconds $(EXPLORE_SECONDS))
 explore: configure
 	cmake --build $(BUILD) --parallel $(JOBS) --target pv_explore
-	$(BUILD)/explore/pv_explore $(if $(EXPLORE_DESKTOP),--desktop) $(EXPLORE_BUDGET) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
+	$(BUILD)/explore/pv_explore $(if $(EXPLORE_DESKTOP),--desktop) $(if $(EXPLORE_PROGRAM),--program $(EXPLORE_PROGRAM)) $(EXPLORE_BUDGET) --seed $(EXPLORE_SEED) --out $(EXPLORE_OUT)
 
 # Seeded walks over the grid's books and their chapters, typed into, deleted,
 # expanded and refreshed while another program writes the file: WALK_EPISODES

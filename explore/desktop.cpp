@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 
+#include "explore/formrecords.h"
+#include "explore/hosts/hosts.h"
 #include "explore/hosts/program.h"
 #include "explore/xdisplay.h"
 #include "platform/backend/desktop/tests/probeclient.h"
@@ -46,25 +48,37 @@ class TProgram {
  public:
   ~TProgram() { Stop(); }
   bool Start(const TExpDesktopOptions& O, TExpDisplay& Dsp, const fs::path& Dir, std::string* Why) {
-    const fs::path Exe = O.Program;
-    const fs::path Data = Exe.parent_path().parent_path() / "data";
-    for (const char* Sub : {"bin", "data", "story", "out", "home/.config", "home/.local/share", "tmp"})
-      fs::create_directories(Dir / Sub);
-    std::error_code Ec;
-    fs::create_hard_link(Exe, Dir / "bin" / "penvro", Ec);
-    if (Ec) fs::copy_file(Exe, Dir / "bin" / "penvro");
-    fs::copy_file(Data / "lib.l", Dir / "data" / "lib.l");
-    fs::copy_file(Data / "template.te", Dir / "data" / "template.te");
-    Story = Dir / "story" / "novel.t";
-    fs::copy_file(Data / "template.te", Story);
-    sqlite3* Db = nullptr;
-    sqlite3_open(Story.c_str(), &Db);
-    sqlite3_exec(Db,
-                 "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES "
-                 "(1, 0, '第一章', '01', '第一章的正文'), (2, 1, '清晨', '02', '    清晨的雾还没散。'), "
-                 "(3, 1, '黄昏', '03', '黄昏'), (4, 0, '第二章', '04', '')",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
+    std::vector<std::string> Argv;
+    if (O.Name == "bookform") {
+      // the form over a file of its own, which it makes with its sample books
+      for (const char* Sub : {"home/.config", "home/.local/share", "tmp"}) fs::create_directories(Dir / Sub);
+      File = Dir / "books.db";
+      Argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", Dir.string(), O.Program, File.string()};
+    } else {
+      const fs::path Exe = O.Program;
+      const fs::path Data = Exe.parent_path().parent_path() / "data";
+      for (const char* Sub : {"bin", "data", "story", "out", "home/.config", "home/.local/share", "tmp"})
+        fs::create_directories(Dir / Sub);
+      std::error_code Ec;
+      fs::create_hard_link(Exe, Dir / "bin" / "penvro", Ec);
+      if (Ec) fs::copy_file(Exe, Dir / "bin" / "penvro");
+      fs::copy_file(Data / "lib.l", Dir / "data" / "lib.l");
+      fs::copy_file(Data / "template.te", Dir / "data" / "template.te");
+      Story = Dir / "story" / "novel.t";
+      fs::copy_file(Data / "template.te", Story);
+      sqlite3* Db = nullptr;
+      sqlite3_open(Story.c_str(), &Db);
+      sqlite3_exec(Db,
+                   "INSERT INTO Story1 (tid, tparent, tname, tsortid, ttext2) VALUES "
+                   "(1, 0, '第一章', '01', '第一章的正文'), (2, 1, '清晨', '02', '    清晨的雾还没散。'), "
+                   "(3, 1, '黄昏', '03', '黄昏'), (4, 0, '第二章', '04', '')",
+                   nullptr, nullptr, nullptr);
+      sqlite3_close(Db);
+      // started in its own folder: what a file dialog shows first and where a
+      // name typed into it goes when the walk saves or opens a file
+      Argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", (Dir / "out").string(),
+              (Dir / "bin" / "penvro").string(), Story.string()};
+    }
     const std::string Sock = (Dir / "probe.sock").string();
     if (!Probe.Listen(Sock, Why)) return false;
     std::vector<std::string> Env = Dsp.ProgramEnv();
@@ -76,11 +90,7 @@ class TProgram {
                            "XDG_DATA_HOME=" + (Dir / "home/.local/share").string(), "TMPDIR=" + (Dir / "tmp").string(),
                            "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
     if (!Dsp.HasIm()) Env.push_back("QT_IM_MODULE");
-    // started in its own folder: what a file dialog shows first and where a
-    // name typed into it goes when the walk saves or opens a file
-    Proc = Spawn({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" \"$2\"", (Dir / "out").string(),
-                  (Dir / "bin" / "penvro").string(), Story.string()},
-                 nullptr, Env, true);
+    Proc = Spawn(Argv, nullptr, Env, true);
     if (Proc.pid <= 0) {
       *Why = "the program could not be started";
       return false;
@@ -138,6 +148,7 @@ class TProgram {
   }
   Child Proc;
   fs::path Story;
+  fs::path File;  // the book form's data file
   int Status = -1;
   std::string Said;
 
@@ -162,11 +173,36 @@ const std::vector<TExpAllowed>& ProgramAllowed() {
   return All;
 }
 
+// What the book form may say to a listed bad input: the grid's answers to
+// what is typed into its cells and its questions before records go.
+const std::vector<TExpAllowed>& BookFormAllowed() {
+  static const std::vector<TExpAllowed> All = [] {
+    std::vector<TExpAllowed> R =
+        ExpGridRecordMessages("a date, price, number or check box cell", "a title, author, chapter or section name");
+    R.push_back({"无法打开文件“%s.flt”。系统找不到指定的文件。",
+                 "a name typed into the Open dialog of the filter builder (the filter bar's 定制... button, Open) "
+                 "that names no file: the dialog asks for no existing file and adds the filter extension, and the "
+                 "load says the file is not there"});
+    return R;
+  }();
+  return All;
+}
+
+// The characters the input method's first candidate gives for the walk's
+// pinyin, which count as typed with the letters.
+std::string FirstCandidate(const std::string& Pinyin) {
+  static const std::map<std::string, std::string> Hanzi = {
+      {"nihao", "你好"}, {"zhongwen", "中文"}, {"xiaoshuo", "小说"}, {"shi", "是"}, {"qingchen", "清晨"}};
+  const auto H = Hanzi.find(Pinyin);
+  return H == Hanzi.end() ? std::string() : H->second;
+}
+
 // One run of the program: steps chosen from what the X server shows, run as X
 // input and window-manager requests, and the oracles after each.
 class TRun {
  public:
-  TRun(TExpDisplay& Dsp, TProgram& P, std::uint64_t Seed) : FDsp(Dsp), FP(P), FRng(Seed) {}
+  TRun(TExpDisplay& Dsp, TProgram& P, std::uint64_t Seed, const std::string& Name = "")
+      : FDsp(Dsp), FP(P), FRng(Seed), FBook(Name == "bookform") {}
 
   // The program's shown top-level windows in the order the X server made
   // them, and the top-level window of the focused one.
@@ -232,6 +268,31 @@ class TRun {
     if (Hidden >= 0 && (Framed.empty() || Below(4) == 0)) return Set("wm", {"restore", Str(Hidden)});
     if (Framed.empty()) return Set("key", {"Escape"});
     const TWin& F = Framed[std::size_t(Below(int(Framed.size())))];
+    if (FBook) {
+      // A composition left open: clicks on the form's records and keys that
+      // move the focus, the window manager now and then, until a key commits it.
+      static const char* const kFocusKeys[] = {"Up",  "Down", "Tab",  "shift+Tab", "Next",
+                                               "Prior", "Return", "Home", "End",      "alt+Down"};
+      static const char* const kCommits[] = {"space", "1", "ctrl+space", "Return"};
+      if (FComposing >= 0) {
+        if (FComposing >= 1 + Below(3)) return Set("commit", {kCommits[Below(int(std::size(kCommits)))]});
+        const int C = Below(100);
+        if (C < 50 && ZoneStep(S, Ws, Below(3) != 0)) return S;
+        if (C < 85) return Set("key", {kFocusKeys[Below(int(std::size(kFocusKeys)))]});
+        if (C < 95) {
+          auto [X, Y] = Point(F, false);
+          return Set("click", {Str(X), Str(Y)});
+        }
+      } else {
+        const int B = Below(100);
+        if (B < 34 && ZoneStep(S, Ws, false)) return S;
+        if (B < 41 && FDsp.HasIm()) return Set("compose", {kPinyin[Below(5)]});
+        if (B < 47) {
+          static const char* const kValues[] = {"1,234.5", "2001-02-03", "-7", "0.5", "42", "abc", "x1"};
+          return Set("text", {kValues[Below(int(std::size(kValues)))]});
+        }
+      }
+    }
     int R = Below(100);
     if (!Pops.empty()) {
       const TWin& P = Pops[std::size_t(Below(int(Pops.size())))];
@@ -289,6 +350,105 @@ class TRun {
     return Set("wm", {"activate", I});
   }
 
+  // A click (a double click now and then, a drag from it sometimes) at a
+  // point of a zone of the form's grid, zones chosen alike (Records: those of
+  // records, their cells and expand buttons); false when none is shown.
+  bool ZoneStep(TExpStep& S, const std::vector<TWin>& Ws, bool Records) {
+    std::vector<std::string> L;
+    if (!FP.Ask("zones", L)) return false;
+    const TWin* Top = nullptr;
+    std::map<std::string, std::vector<std::pair<int, int>>> Zones;
+    for (const std::string& Line : L) {
+      std::istringstream In(Line);
+      std::string Tag, A;
+      In >> Tag >> A;
+      if (Tag == "top") {
+        for (const TWin& W : Ws)
+          if (W.Hwnd == A && W.Viewable) Top = &W;
+      } else if (Tag == "z" && Top) {
+        int X = 0, Y = 0;
+        if (!(In >> X >> Y)) continue;
+        const bool Record = A.find("Cell") != std::string::npos || A.find("Record") != std::string::npos ||
+                            A.find("Expand") != std::string::npos;
+        if (!Records || Record) Zones[A].push_back({Top->Place.L + X, Top->Place.T + Y});
+      }
+    }
+    if (Zones.empty()) return false;
+    auto Pick = [&](std::string& Zone) {
+      auto It = Zones.begin();
+      std::advance(It, Below(int(Zones.size())));
+      Zone = It->first;
+      return It->second[std::size_t(Below(int(It->second.size())))];
+    };
+    std::string Zone;
+    const auto [X, Y] = Pick(Zone);
+    S.Note = Zone;
+    if (Below(10) == 0) {
+      std::string Other;
+      const auto [X2, Y2] = Pick(Other);
+      S.Kind = "drag";
+      S.Args = {std::to_string(X), std::to_string(Y), std::to_string(X2), std::to_string(Y2)};
+      S.Note = Zone + " to " + Other;
+    } else {
+      S.Kind = Below(6) == 0 ? "dclick" : "click";
+      S.Args = {std::to_string(X), std::to_string(Y)};
+    }
+    return true;
+  }
+
+  // The record that has the keyboard, as the form's probe tells it ("TABLE/KEY", "-" for none).
+  std::string FocusedRecord() {
+    std::vector<std::string> L;
+    if (!FP.Ask("focus", L) || L.empty()) return "-";
+    std::istringstream In(L[0]);
+    std::string Tag, Table, Key;
+    if (!(In >> Tag >> Table >> Key) || Tag != "record") return "-";
+    return ExpUnescape(Table) + "/" + ExpUnescape(Key);
+  }
+
+  // What was typed in the step, with the record that had the keyboard when
+  // it was typed: text and pinyin for the record focused before the step
+  // (a composition's for the record it was begun in), a paste for the record
+  // focused before or after it.
+  void NoteTyped(const TExpStep& S, const std::string& Before, bool Pasting) {
+    const std::string Arg = S.Args.empty() ? std::string() : S.Args[0];
+    if (S.Kind == "compose") FComposeRecord = Before;
+    if (S.Kind == "text") FTyped.Typed(FComposing >= 0 ? FComposeRecord : Before, Arg);
+    if (S.Kind == "ime" || S.Kind == "compose") FTyped.Typed(Before, Arg + " " + FirstCandidate(Arg));
+    if (Pasting) {
+      std::vector<std::string> L;
+      if (FP.Ask("clipboard", L) && !L.empty()) {
+        const std::string Text = ExpUnescape(L[0]);
+        FTyped.Typed(Before, Text);
+        FTyped.Typed(FocusedRecord(), Text);
+      }
+    }
+    if (S.Kind == "compose") FComposing = 0;
+    else if (S.Kind == "commit") FComposing = -1;
+    else if (FComposing >= 0) ++FComposing;
+  }
+
+  // The form's records against the file: every level shown equals what the
+  // file holds for it, and no cell of the file gained text typed for another record.
+  void CheckRecords(std::vector<TExpViolation>& Out, int Index) {
+    TExpFileTables File;
+    std::string Why;
+    std::vector<std::string> L;
+    if (!FP.Ask("rows", L)) return;
+    if (!ExpReadFileTables(FP.File.string(), File, &Why)) {
+      Out.push_back({"shown", "the file could not be read: " + Why, Index});
+      return;
+    }
+    for (const std::string& M : ExpShownUnlikeFile(ExpParseShownLevels(L), File)) Out.push_back({"shown", M, Index});
+    for (const std::string& M : FTyped.Check(File)) Out.push_back({"typed", M, Index});
+  }
+
+  // The file as the program starts over it.
+  void StartRecords() {
+    TExpFileTables File;
+    if (FBook && ExpReadFileTables(FP.File.string(), File)) FTyped.Start(File);
+  }
+
   void Execute(const TExpStep& S) {
     auto N = [&](std::size_t I) { return S.Int(I); };
     if (S.Kind == "click") {
@@ -323,6 +483,17 @@ class TRun {
       FDsp.Key("space");
       Sleep(100);
       FDsp.Key("ctrl+space");
+    } else if (S.Kind == "compose") {
+      // pinyin on, the letters, and the composition left open
+      if (!FDsp.ImActive()) FDsp.Key("ctrl+space");
+      Sleep(150);
+      FDsp.Type(S.Args.empty() ? "" : S.Args[0]);
+      Sleep(150);
+    } else if (S.Kind == "commit") {
+      // the key that ends a composition (Space, a digit, Enter, Ctrl+Space), then pinyin off
+      FDsp.Key(S.Args.empty() ? "space" : S.Args[0]);
+      Sleep(150);
+      if (FDsp.ImActive()) FDsp.Key("ctrl+space");
     } else if (S.Kind == "wm") {
       RunWindowManager(S);
     }
@@ -419,9 +590,17 @@ class TRun {
           Aimed = true;
         }
     }
+    const std::string Typing = FBook ? FocusedRecord() : std::string();
+    bool Popped = false;
+    for (const TWin& W : Before) Popped = Popped || (W.Kind == "popup" && W.Viewable);
+    const bool Pasting = FBook && ((S.Kind == "key" && !S.Args.empty() &&
+                                    (S.Args[0] == "ctrl+v" || S.Args[0] == "shift+Insert")) ||
+                                   (Popped && Pointed));
     Execute(S);
     if (!Settle(S)) return Dead(Index);
+    if (FBook) NoteTyped(S, Typing, Pasting);
     CheckErrors(Out, Index);
+    if (FBook) CheckRecords(Out, Index);
     std::vector<TWin> After;
     if (!Windows(After)) return Dead(Index);
     // A window the step showed may wait for the window manager to map it
@@ -524,7 +703,8 @@ class TRun {
       bool Ok = false;
       // an error that reached the message loop is shown with a full stop added
       const std::string Bare = !M.empty() && M.back() == '.' ? M.substr(0, M.size() - 1) : M;
-      for (const TExpAllowed& A : ProgramAllowed()) Ok = Ok || ExpAllowedMatches(A.Text, M) || ExpAllowedMatches(A.Text, Bare);
+      for (const TExpAllowed& A : FBook ? BookFormAllowed() : ProgramAllowed())
+        Ok = Ok || ExpAllowedMatches(A.Text, M) || ExpAllowedMatches(A.Text, Bare);
       if (!Ok) Out.push_back({"errors", "message: " + M, Index});
     }
   }
@@ -735,10 +915,16 @@ class TRun {
   TExpDisplay& FDsp;
   TProgram& FP;
   std::mt19937_64 FRng;
+  bool FBook;                  // the book form: its steps and its records' oracles
+  TExpTypedTexts FTyped;       // what was typed for which record
+  int FComposing = -1;         // steps since a composition was left open (-1: none open)
+  std::string FComposeRecord;  // the record it was begun in
 };
 
-std::string DefaultProgram() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "penvarro" / "bin" / "penvro").string();
+std::string DefaultProgram(const std::string& Name) {
+  const fs::path Here = fs::read_symlink("/proc/self/exe").parent_path();
+  if (Name == "bookform") return (Here / "pv_bookform").string();
+  return (Here.parent_path() / "penvarro" / "bin" / "penvro").string();
 }
 
 // The walk's display, made once for a walk or a replay.
@@ -766,7 +952,8 @@ std::vector<TExpViolation> ReplayOn(TSetup& Su, const TExpDesktopOptions& O, con
   TProgram P;
   std::string Why;
   if (!P.Start(O, *Su.Dsp, Dir, &Why)) return {{"build", Why, -1}};
-  TRun Run(*Su.Dsp, P, O.Seed);
+  TRun Run(*Su.Dsp, P, O.Seed, O.Name);
+  Run.StartRecords();
   TRun::TShots Shots;
   Run.FShots = &Shots;
   std::vector<TExpViolation> R;
@@ -795,7 +982,7 @@ std::string Signature(const TExpViolation& V) {
 
 std::vector<TExpViolation> ExpDesktopReplay(const TExpDesktopOptions& Options, const std::vector<TExpStep>& Steps) {
   TExpDesktopOptions O = Options;
-  if (O.Program.empty()) O.Program = DefaultProgram();
+  if (O.Program.empty()) O.Program = DefaultProgram(O.Name);
   TSetup Su;
   if (!Su.Dsp) return {{"build", "no desktop: " + Su.Why, -1}};
   return ReplayOn(Su, O, Steps, 0);
@@ -803,7 +990,7 @@ std::vector<TExpViolation> ExpDesktopReplay(const TExpDesktopOptions& Options, c
 
 TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
   TExpDesktopOptions O = Options;
-  if (O.Program.empty()) O.Program = DefaultProgram();
+  if (O.Program.empty()) O.Program = DefaultProgram(O.Name);
   TExpResult Result;
   TSetup Su;
   if (!Su.Dsp) {
@@ -829,8 +1016,9 @@ TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
       ++Result.Violations;
       break;
     }
-    Result.Windows.insert("desktop");
-    TRun Run(*Su.Dsp, P, SegSeed);
+    Result.Windows.insert(O.Name.empty() ? "desktop" : O.Name);
+    TRun Run(*Su.Dsp, P, SegSeed, O.Name);
+    Run.StartRecords();
     std::vector<TExpStep> Steps;
     TExpViolation Found;
     bool Any = false;
@@ -858,6 +1046,7 @@ TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
     ++Result.Violations;
     TExpRepro R;
     R.Host = "desktop";
+    R.Program = O.Name;
     R.Seed = SegSeed;
     R.Violation = Found;
     R.Steps = Steps;
@@ -874,7 +1063,8 @@ TExpResult ExpDesktopWalk(const TExpDesktopOptions& Options) {
     }
     ShrinkSeconds += SecondsSince(ShrinkStart);
     if (!O.OutDir.empty()) {
-      const std::string File = O.OutDir + "/desktop-" + Found.Oracle + "-" + std::to_string(SegSeed) + ".txt";
+      const std::string File = O.OutDir + "/desktop-" + (O.Name.empty() ? "" : O.Name + "-") + Found.Oracle + "-" +
+                               std::to_string(SegSeed) + ".txt";
       std::ofstream(File) << R.Text() << "# found after " << Steps.size() << " steps of this run of the program, "
                           << Result.Steps << " steps in all\n";
       Result.Reproductions.push_back(File);

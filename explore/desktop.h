@@ -18,6 +18,7 @@ struct TExpDesktopOptions {
   double Seconds = 0;
   long long Steps = 0;
   int SegmentSteps = 200;   // steps of one program's run before it is started afresh
+  std::string Name;         // the program walked: empty for the workbench, "bookform" for the book form
   std::string Program;      // the built program (empty: beside this executable's build)
   std::string OutDir;
   bool Shrink = true;

@@ -174,9 +174,11 @@ struct TExpResult {
 // Walks until the time or the step budget is spent.
 TExpResult ExpWalk(const TExpOptions& Options);
 
-// A reproduction: the host, the seed it came from, the steps and what was seen.
+// A reproduction: the host, the seed it came from, the steps and what was seen
+// (a desktop walk's also the program it walked, when not the workbench).
 struct TExpRepro {
   std::string Host;
+  std::string Program;
   std::uint64_t Seed = 0;
   std::vector<TExpStep> Steps;
   TExpViolation Violation;

@@ -5,10 +5,11 @@
 //              [--segment N] [--no-shrink] [--verbose]
 //   pv_explore --replay FILE      runs a reproduction: exit 1 while it still fails
 //   pv_explore --list             the hosts
-//   pv_explore --desktop [--program FILE] [--seconds S] [--steps N] [--seed N] [--out DIR]
+//   pv_explore --desktop [--program FILE|bookform] [--seconds S] [--steps N] [--seed N] [--out DIR]
 //                                 the program itself on a display of the walk's own,
 //                                 driven through the X server (a replay of a "desktop"
-//                                 reproduction runs there too)
+//                                 reproduction runs there too); --program bookform walks
+//                                 the book form (explore/bookform) instead of the workbench
 //
 // Ends with one line: "explored: N steps, M windows, V violations"; exits 1
 // when there was a violation. The desktop walk's line ends with "(desktop)".
@@ -25,7 +26,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pv_explore [--seconds S] [--steps N] [--seed N] [--out DIR] [--hosts a,b] [--segment N]\n"
-               "                  [--no-shrink] [--verbose] [--desktop [--program FILE]] | --replay FILE | --list\n");
+               "                  [--no-shrink] [--verbose] [--desktop [--program FILE|bookform]] | --replay FILE | --list\n");
   return 2;
 }
 
@@ -34,7 +35,7 @@ int Usage() {
 int main(int argc, char** argv) {
   TExpOptions O;
   O.Seconds = 600;
-  std::string Replay, Program;
+  std::string Replay, Program, Name;
   bool Desktop = false;
   for (int I = 1; I < argc; ++I) {
     const std::string A = argv[I];
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
     else if (A == "--verbose") O.Verbose = true;
     else if (A == "--replay") Replay = Value();
     else if (A == "--desktop") Desktop = true;
-    else if (A == "--program") Program = Value();
+    else if (A == "--program") {
+      Program = Value();
+      if (Program == "bookform") Name = Program, Program.clear();
+    }
     else if (A == "--list") {
       for (const TExpHostEntry& E : ExpHosts()) std::printf("%s\n", E.Name);
       return 0;
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     TExpDesktopOptions D;
+    D.Name = R.Program;
     D.Program = Program;
     D.Seed = R.Seed;
     const std::vector<TExpViolation> Seen = R.Host == "desktop" ? ExpDesktopReplay(D, R.Steps)
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
     D.Seed = O.Seed;
     D.Seconds = O.Seconds;
     D.Steps = O.Steps;
+    D.Name = Name;
     D.Program = Program;
     D.OutDir = O.OutDir;
     D.Shrink = O.Shrink;

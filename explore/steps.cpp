@@ -67,6 +67,7 @@ bool TExpStep::Parse(const std::string& Line, TExpStep& Out) {
 std::string TExpRepro::Text() const {
   std::string T = "# A walk of the explorer that shows a violation; run it with pv_explore --replay FILE.\n";
   T += "host " + Host + "\n";
+  if (!Program.empty()) T += "program " + Program + "\n";
   T += "seed " + std::to_string(Seed) + "\n";
   T += "oracle " + Violation.Oracle + "\n";
   std::string What = Violation.What;
@@ -92,6 +93,7 @@ bool TExpRepro::Load(const std::string& File, TExpRepro& Out, std::string& Error
     const std::size_t Sp = Line.find(' ');
     const std::string Key = Line.substr(0, Sp), Rest = Sp == std::string::npos ? "" : Line.substr(Sp + 1);
     if (Key == "host") Out.Host = Rest;
+    else if (Key == "program") Out.Program = Rest;
     else if (Key == "seed") Out.Seed = std::strtoull(Rest.c_str(), nullptr, 10);
     else if (Key == "oracle") Out.Violation.Oracle = Rest;
     else if (Key == "what") Out.Violation.What = Rest;

@@ -73,6 +73,15 @@ bool TExpDisplay::Start(const std::string& Home, std::string* Why) {
 
 std::vector<std::string> TExpDisplay::ProgramEnv() const { return F->Im ? F->Im->Env() : std::vector<std::string>{}; }
 bool TExpDisplay::HasIm() const { return bool(F->Im); }
+
+bool TExpDisplay::ImActive() {
+  if (!F->Im) return false;
+  std::vector<std::string> Argv{"env"};
+  for (const std::string& E : F->Im->Env()) Argv.push_back(E);
+  Argv.push_back("fcitx5-remote");
+  std::string Out;
+  return pvtest::RunProcess(Argv, &Out, 3000) == 0 && pvtest::Trim(Out) == "2";
+}
 unsigned long TExpDisplay::Other() const { return F->Other; }
 
 TExpRect TExpDisplay::PlaceOf(unsigned long W, bool* Viewable) {

@@ -34,6 +34,8 @@ class TExpDisplay {
   // What a program started on the display needs in its environment for the input method.
   std::vector<std::string> ProgramEnv() const;
   bool HasIm() const;
+  // Whether the input method is taking the keys (pinyin on) for the focused window.
+  bool ImActive();
   // A window of another program, for the window manager to activate.
   unsigned long Other() const;
   TExpRect Screen;

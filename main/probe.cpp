@@ -30,6 +30,7 @@ struct TProbe {
   std::string In;
   std::vector<std::string> Messages;
   bool CaretHeld = false;  // hidden by "hold", shown again by "release"
+  TProbeCommands Own = nullptr;
 };
 TProbe gProbe;
 
@@ -140,7 +141,7 @@ std::string Answer(const std::string& Line) {
     // the repaint's own pictures told apart from any that come after it
     if (Cmd == "repaint") Out += " " + std::to_string(gProbe.Backend->PicturesPresented());
     Out += "\n";
-  } else {
+  } else if (!gProbe.Own || !gProbe.Own(Line, Out)) {
     Out = "?\n";
   }
   return Out + ".\n";
@@ -193,7 +194,7 @@ void Record(TCustomForm* Form) {
 
 }  // namespace
 
-void StartProbe(DesktopBackend& Backend) {
+void StartProbe(DesktopBackend& Backend, TProbeCommands Own) {
   const char* Path = std::getenv("PV_PROBE");
   if (!Path || !*Path) return;
   sockaddr_un A{};
@@ -208,6 +209,7 @@ void StartProbe(DesktopBackend& Backend) {
   }
   fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
   gProbe.Backend = &Backend;
+  gProbe.Own = Own;
   gProbe.Fd = Fd;
   PushModalScript(&Record);
   SetTimer(nullptr, 0, 10, &Serve);

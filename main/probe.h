@@ -19,9 +19,15 @@
 //                        (these four answer "ok N P": N inputs taken and P
 //                        pictures presented so far, before the command;
 //                        repaint adds the pictures presented once it is done)
-// Everything else is answered "?".
+// A program may answer commands of its own (the book form's, explore/bookform);
+// everything else is answered "?".
 #pragma once
+#include <string>
 
 class DesktopBackend;
 
-void StartProbe(DesktopBackend& Backend);
+// A program's own commands: given the command's line, writes its answer, one
+// line each ending in a line break, to Out; false when it knows no such command.
+using TProbeCommands = bool (*)(const std::string& Line, std::string& Out);
+
+void StartProbe(DesktopBackend& Backend, TProbeCommands Own = nullptr);

@@ -19,6 +19,7 @@ bool ReplaysClean(const char* File) {
   EXPECT_TRUE(TExpRepro::Load((fs::path(PV_SOURCE_DIR) / "explore" / "repros" / File).string(), R, Error)) << Error;
   TExpDesktopOptions O;
   O.Seed = R.Seed;
+  O.Name = R.Program;
   const std::vector<TExpViolation> Seen = ExpDesktopReplay(O, R.Steps);
   if (!Seen.empty() && Seen[0].What.rfind("no desktop: ", 0) == 0) return false;
   for (const TExpViolation& V : Seen)
@@ -198,4 +199,40 @@ TEST(ExploringTheDesktop, TheColourDialogsFocusFrameGoesWithTheActivation) {
 TEST(ExploringTheDesktop, DeleteInASettingsGridCellEditsTheRecordAsTypingDoes) {
   if (!ReplaysClean("desktop-settings-delete-in-a-grid-cell-then-a-double-click-in-the-memo-says-the-record-is-not-being-edited.txt"))
     GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// The book form: a chapter expanded by its button, after the window manager
+// moved, sized and maximised the form, shows the two sections the file holds
+// for it.
+TEST(ExploringTheDesktop, ABookFormsChapterExpandedShowsItsSections) {
+  if (!ReplaysClean("desktop-bookform-a-chapter-expanded-shows-none-of-its-sections.txt"))
+    GTEST_SKIP() << "no Xvfb or window manager";
+}
+
+// The book form walked on the desktop: a short walk of a fixed seed (clicks on
+// its cells, expand buttons and filter buttons, values and pinyin typed,
+// compositions left open while the focus moves) finds the form showing what
+// the file holds after every step, nothing typed in another record, and no
+// other fault.
+TEST(ExploringTheDesktop, AShortWalkOverTheBookFormIsClean) {
+  const fs::path Dir = fs::temp_directory_path() / ("pv_desktop_bookform_" + std::to_string(getpid()));
+  TExpDesktopOptions O;
+  O.Name = "bookform";
+  O.Seed = 20;
+  O.Steps = 60;
+  O.Shrink = false;
+  O.OutDir = Dir.string();
+  const TExpResult R = ExpDesktopWalk(O);
+  std::error_code Ec;
+  if (R.Steps == 0) {
+    fs::remove_all(Dir, Ec);
+    GTEST_SKIP() << "no Xvfb or window manager";
+  }
+  EXPECT_EQ(R.Steps, 60);
+  EXPECT_EQ(R.Violations, 0);
+  for (const std::string& File : R.Reproductions) {
+    std::ifstream In(File);
+    ADD_FAILURE() << std::string(std::istreambuf_iterator<char>(In), {});
+  }
+  fs::remove_all(Dir, Ec);
 }

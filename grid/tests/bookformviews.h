@@ -1,7 +1,9 @@
 // The books and chapters grid of the book form, built in code in the order a
 // programmer builds it: books with a lookup column and footer sums, chapters
-// as their detail level. The benchmark and the tests that must paint what it
-// paints build it here, so they stay alike.
+// as their detail level, and, where the file has them, the chapters'
+// sections as a third level. The benchmark, the tests that must paint what it
+// paints and the form the desktop walk drives (explore/bookform) build it
+// here, so they stay alike.
 #pragma once
 #include <string>
 
@@ -16,6 +18,7 @@ struct TBookFormViews {
   TuxGridControl* Grid = nullptr;
   TuxGridDBTableView* Books = nullptr;
   TuxGridDBTableView* Chapters = nullptr;
+  TuxGridLevel* ChapterLevel = nullptr;
 };
 
 inline TBookFormViews BuildBookFormViews(TForm* Form, TDataSource* BookSource, TDataSource* ChapterSource,
@@ -59,19 +62,23 @@ inline TBookFormViews BuildBookFormViews(TForm* Form, TDataSource* BookSource, T
     C->SetCaption(Utf8ToAnsi(Name));
     C->DataBinding()->SetFieldName(Utf8ToAnsi(Name));
   }
-  Level->Add()->SetGridView(Chapters);
+  V.ChapterLevel = Level->Add();
+  V.ChapterLevel->SetGridView(Chapters);
   return V;
 }
 
 // The whole form over a file of books (书), categories (分类表) and chapters
 // (章): the connection, the tables (the chapters ordered on their book by the
 // data set's Sort), their sources and the grid, the data sets opened last, as
-// a loaded form opens them. Everything is owned by Form.
+// a loaded form opens them. With Sections, the sections (节: id, 章id, 序号,
+// 节名) are a level under the chapters, built as the chapters' level is under
+// the books. Everything is owned by Form.
 struct TBookForm : TBookFormViews {
   TADOTable* BookTable = nullptr;
+  TuxGridDBTableView* Sections = nullptr;
 };
 
-inline TBookForm OpenBookForm(TForm* Form, const std::string& File) {
+inline TBookForm OpenBookForm(TForm* Form, const std::string& File, bool Sections = false) {
   auto* Conn = NewObject<TADOConnection>(Form);
   Conn->LoginPrompt = false;
   Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
@@ -96,8 +103,26 @@ inline TBookForm OpenBookForm(TForm* Form, const std::string& File) {
   TBookForm F;
   static_cast<TBookFormViews&>(F) = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
   F.BookTable = BookTable;
+  TADOTable* SectionTable = nullptr;
+  if (Sections) {
+    SectionTable = Table("节");
+    SectionTable->SetSort(Utf8ToAnsi("章id, 序号"));
+    TuxGridDBTableView* V = F.Sections = NewObject<TuxGridDBTableView>(Form);
+    V->SetControl(F.Grid);
+    V->DataController()->SetKeyFieldNames("id");
+    V->DataController()->SetDetailKeyFieldNames(Utf8ToAnsi("章id"));
+    V->DataController()->SetMasterKeyFieldNames("id");
+    V->DataController()->SetDataSource(Source(SectionTable));
+    for (const char* Name : {"序号", "节名"}) {
+      TuxGridDBColumn* C = V->CreateColumn();
+      C->SetCaption(Utf8ToAnsi(Name));
+      C->DataBinding()->SetFieldName(Utf8ToAnsi(Name));
+    }
+    F.ChapterLevel->Add()->SetGridView(V);
+  }
   Kinds->Open();
   ChapterTable->Open();
+  if (SectionTable) SectionTable->Open();
   BookTable->Open();
   return F;
 }
