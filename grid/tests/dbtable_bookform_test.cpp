@@ -27,6 +27,8 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridfilterpopup.h"
+#include "grid/uxgridgrouprows.h"
+#include "grid/uxgridtablelayout.h"
 #include "framework/uxscrollbar.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
@@ -481,6 +483,80 @@ TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
     EXPECT_TRUE(GridScreenPixels(*hb, Grid) == Shown) << "the fresh form shows the books as the form did";
     EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
   }
+}
+
+// The books grouped by author and, inside, by whether they were read: the
+// author rows show the default group summaries, count and average price,
+// between "[" and "]" and separated by ";"; the rows of the read state show
+// the summaries of a summary group bound to that column between "<" and ">"
+// and separated by "|". Written to a window description and read into a
+// fresh form, the group rows show the same texts and the same pixels.
+TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescription) {
+  Grid->SetName("Grid");
+  Books->OptionsView()->SetGroupByBox(true);
+  TuxGridColumn* Author = Books->GetColumnByFieldName(A("作者"));
+  TuxGridColumn* Read = Books->GetColumnByFieldName(A("已读"));
+  Author->SetGroupIndex(0);
+  Read->SetGroupIndex(1);
+  Books->Columns(bfId)->Summary()->SetGroupKind(skCount);
+  Books->Columns(bfPrice)->Summary()->SetGroupKind(skAverage);
+  TuxDataSummary* S = DC()->Summary();
+  S->DefaultGroupSummaryItems()->SetBeginText("[");
+  S->DefaultGroupSummaryItems()->SetEndText("]");
+  S->DefaultGroupSummaryItems()->SetSeparator(";");
+  TuxDataSummaryGroup* G = S->SummaryGroups()->Add();
+  G->Links()->Add()->SetItemLink(Read);
+  for (TuxSummaryKind K : {skMin, skMax}) {
+    TuxDataSummaryItem* I = G->SummaryItems()->Add();
+    I->SetItemLink(Books->Columns(bfStock));
+    I->SetKind(K);
+    I->SetFormat(K == skMin ? "MIN=0" : "MAX=0");
+  }
+  G->SummaryItems()->SetBeginText("<");
+  G->SummaryItems()->SetEndText(">");
+  G->SummaryItems()->SetSeparator("|");
+  Show();
+  // the author rows, each with the first read-state row under it
+  const auto GroupTexts = [this] {
+    std::vector<std::string> R;
+    auto* VI = dynamic_cast<TuxGridTableViewInfo*>(Books->ViewInfo());
+    for (int I = 0; VI && VI->RowsViewInfo() && I < VI->RowsViewInfo()->Count(); ++I)
+      if (auto* Row = dynamic_cast<TuxGridGroupRowViewInfo*>(VI->RowsViewInfo()->Rows(I)))
+        R.push_back(AnsiToUtf8(Row->CellViewInfo()->Text));
+    return R;
+  };
+  const auto Expand = [this] {
+    DC()->Groups()->FullExpand();
+    Books->Site()->Invalidate();
+    Pump();
+  };
+  Expand();
+  const std::vector<std::string> Shown = GroupTexts();
+  ASSERT_GE(Shown.size(), 2u);
+  const auto Ends = [](const std::string& T, const std::string& Tail) {
+    return T.size() >= Tail.size() && T.compare(T.size() - Tail.size(), Tail.size(), Tail) == 0;
+  };
+  EXPECT_NE(Shown[0].find(" [COUNT=150; AVG="), std::string::npos) << Shown[0];
+  EXPECT_TRUE(Ends(Shown[0], "]")) << Shown[0];
+  EXPECT_NE(Shown[1].find(" <MIN="), std::string::npos) << Shown[1];
+  EXPECT_NE(Shown[1].find("| MAX="), std::string::npos) << Shown[1];
+  EXPECT_TRUE(Ends(Shown[1], ">")) << Shown[1];
+  const std::vector<std::uint32_t> Pixels = GridScreenPixels(*hb, Grid);
+
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Line : {"DataController.Summary.DefaultGroupSummaryItems.BeginText = '['",
+                           "DataController.Summary.DefaultGroupSummaryItems.Separator = ';'",
+                           "SummaryItems.EndText = '>'"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << AnsiToUtf8(Text);
+  if (!ReadFormBackShown(Form, Text)) return;
+  Grid = dynamic_cast<TuxGridControl*>(Form->FindComponent("Grid"));
+  Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
+  ASSERT_NE(Grid, nullptr);
+  ASSERT_NE(Books, nullptr);
+  Expand();
+  EXPECT_EQ(GroupTexts(), Shown);
+  EXPECT_TRUE(GridScreenPixels(*hb, Grid) == Pixels) << "the fresh form paints the group rows as the form did";
+  EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
 }
 
 // The author's header dragged to another place among the headers, then 老舍
