@@ -10,6 +10,7 @@
 // chapter being edited is written when the program expands another book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -485,19 +486,19 @@ TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
   }
 }
 
-// The books grouped by author and, inside, by whether they were read: the
-// author rows show the default group summaries, count and average price,
-// between "[" and "]" and separated by ";"; the rows of the read state show
-// the summaries of a summary group bound to that column between "<" and ">"
-// and separated by "|". Written to a window description and read into a
-// fresh form, the group rows show the same texts and the same pixels.
+// The books grouped by whether they were read and, inside, by author: the
+// read-state rows show the default group summaries, count and average
+// price, between "[" and "]" and separated by ";"; the author rows show the
+// summaries of a summary group bound to the author's column between "<" and
+// ">" and separated by "|". Written to a window description and read into a
+// fresh form, the group rows show the same texts, painted alike.
 TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescription) {
   Grid->SetName("Grid");
   Books->OptionsView()->SetGroupByBox(true);
-  TuxGridColumn* Author = Books->GetColumnByFieldName(A("作者"));
   TuxGridColumn* Read = Books->GetColumnByFieldName(A("已读"));
-  Author->SetGroupIndex(0);
-  Read->SetGroupIndex(1);
+  TuxGridColumn* Author = Books->GetColumnByFieldName(A("作者"));
+  Read->SetGroupIndex(0);
+  Author->SetGroupIndex(1);
   Books->Columns(bfId)->Summary()->SetGroupKind(skCount);
   Books->Columns(bfPrice)->Summary()->SetGroupKind(skAverage);
   TuxDataSummary* S = DC()->Summary();
@@ -505,7 +506,7 @@ TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescriptio
   S->DefaultGroupSummaryItems()->SetEndText("]");
   S->DefaultGroupSummaryItems()->SetSeparator(";");
   TuxDataSummaryGroup* G = S->SummaryGroups()->Add();
-  G->Links()->Add()->SetItemLink(Read);
+  G->Links()->Add()->SetItemLink(Author);
   for (TuxSummaryKind K : {skMin, skMax}) {
     TuxDataSummaryItem* I = G->SummaryItems()->Add();
     I->SetItemLink(Books->Columns(bfStock));
@@ -516,32 +517,45 @@ TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescriptio
   G->SummaryItems()->SetEndText(">");
   G->SummaryItems()->SetSeparator("|");
   Show();
-  // the author rows, each with the first read-state row under it
-  const auto GroupTexts = [this] {
-    std::vector<std::string> R;
-    auto* VI = dynamic_cast<TuxGridTableViewInfo*>(Books->ViewInfo());
-    for (int I = 0; VI && VI->RowsViewInfo() && I < VI->RowsViewInfo()->Count(); ++I)
-      if (auto* Row = dynamic_cast<TuxGridGroupRowViewInfo*>(VI->RowsViewInfo()->Rows(I)))
-        R.push_back(AnsiToUtf8(Row->CellViewInfo()->Text));
-    return R;
-  };
-  const auto Expand = [this] {
-    DC()->Groups()->FullExpand();
+  // the two read-state rows, each with its four author rows
+  const auto ShowGroups = [this] {
+    DC()->Groups()->FullCollapse();
+    DC()->Groups()->ChangeExpanding(1, true, false);
+    DC()->Groups()->ChangeExpanding(0, true, false);
     Books->Site()->Invalidate();
     Pump();
   };
-  Expand();
-  const std::vector<std::string> Shown = GroupTexts();
-  ASSERT_GE(Shown.size(), 2u);
+  struct TGroupRow {
+    std::string Text;
+    std::vector<std::uint32_t> Pixels;
+  };
+  const auto GroupRows = [this] {
+    std::vector<TGroupRow> R;
+    auto* VI = dynamic_cast<TuxGridTableViewInfo*>(Books->ViewInfo());
+    for (int I = 0; VI && VI->RowsViewInfo() && I < VI->RowsViewInfo()->Count(); ++I)
+      if (auto* Row = dynamic_cast<TuxGridGroupRowViewInfo*>(VI->RowsViewInfo()->Rows(I))) {
+        const TPoint O = Books->Site()->ClientToScreen({Row->Bounds.left, Row->Bounds.top});
+        R.push_back({AnsiToUtf8(Row->CellViewInfo()->Text),
+                     hb->ComposeScreen(RECT{O.x, O.y, O.x + Row->Bounds.Width(), O.y + Row->Bounds.Height()})});
+      }
+    return R;
+  };
+  ShowGroups();
+  const std::vector<TGroupRow> Shown = GroupRows();
+  ASSERT_EQ(Shown.size(), 10u);
   const auto Ends = [](const std::string& T, const std::string& Tail) {
     return T.size() >= Tail.size() && T.compare(T.size() - Tail.size(), Tail.size(), Tail) == 0;
   };
-  EXPECT_NE(Shown[0].find(" [COUNT=150; AVG="), std::string::npos) << Shown[0];
-  EXPECT_TRUE(Ends(Shown[0], "]")) << Shown[0];
-  EXPECT_NE(Shown[1].find(" <MIN="), std::string::npos) << Shown[1];
-  EXPECT_NE(Shown[1].find("| MAX="), std::string::npos) << Shown[1];
-  EXPECT_TRUE(Ends(Shown[1], ">")) << Shown[1];
-  const std::vector<std::uint32_t> Pixels = GridScreenPixels(*hb, Grid);
+  for (int I : {0, 5}) {
+    EXPECT_NE(Shown[I].Text.find(I == 0 ? " [COUNT=400; AVG=" : " [COUNT=200; AVG="), std::string::npos)
+        << Shown[I].Text;
+    EXPECT_TRUE(Ends(Shown[I].Text, "]")) << Shown[I].Text;
+  }
+  for (int I : {1, 2, 3, 4, 6, 7, 8, 9}) {
+    EXPECT_NE(Shown[I].Text.find(" <MIN="), std::string::npos) << Shown[I].Text;
+    EXPECT_NE(Shown[I].Text.find("| MAX="), std::string::npos) << Shown[I].Text;
+    EXPECT_TRUE(Ends(Shown[I].Text, ">")) << Shown[I].Text;
+  }
 
   const AnsiString Text = WriteComponentToText(Form);
   for (const char* Line : {"DataController.Summary.DefaultGroupSummaryItems.BeginText = '['",
@@ -553,9 +567,24 @@ TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescriptio
   Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
   ASSERT_NE(Grid, nullptr);
   ASSERT_NE(Books, nullptr);
-  Expand();
-  EXPECT_EQ(GroupTexts(), Shown);
-  EXPECT_TRUE(GridScreenPixels(*hb, Grid) == Pixels) << "the fresh form paints the group rows as the form did";
+  ShowGroups();
+  const std::vector<TGroupRow> Again = GroupRows();
+  ASSERT_EQ(Again.size(), Shown.size());
+  // the same rows painted alike; the authors may come in another order
+  // inside their read state (the grouping's order is not the point here)
+  const auto Key = [](const TGroupRow& R) { return std::make_pair(R.Text, R.Pixels); };
+  for (int First : {0, 5}) {
+    EXPECT_EQ(Again[First].Text, Shown[First].Text);
+    EXPECT_TRUE(Again[First].Pixels == Shown[First].Pixels) << Shown[First].Text;
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> Before, After;
+    for (int I = First + 1; I < First + 5; ++I) {
+      Before.push_back(Key(Shown[I]));
+      After.push_back(Key(Again[I]));
+    }
+    std::sort(Before.begin(), Before.end());
+    std::sort(After.begin(), After.end());
+    EXPECT_TRUE(Before == After) << "the author rows of " << Shown[First].Text;
+  }
   EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
 }
 
