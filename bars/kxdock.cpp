@@ -239,12 +239,17 @@ void TkxDockControl::WMNCPaint(TMessage& Message) {
 void TkxDockControl::WMSize3(TWMSize& Message) {
   FreeBackgroundCache();
   TCustomControl::Dispatch(Message);
-  // a user-placed site with no bars keeps only its design minimum across
+  // a user-placed site with no bars keeps only its design minimum across;
+  // the sunken border frames rows only, so without a minimum the site takes
+  // no room at all
   if (!dynamic_cast<TkxBarDockControl*>(this) || RowCount() > 0 || ComponentState().Contains(csLoading)) return;
   int minimum = DesignMinimum();
   if (Horizontal()) {
-    if (ClientHeight() != minimum) SetClientHeight(minimum);
-  } else if (ClientWidth() != minimum) {
+    if (minimum == 0 && Height() != 0) SetHeight(0);
+    else if (minimum > 0 && ClientHeight() != minimum) SetClientHeight(minimum);
+  } else if (minimum == 0 && Width() != 0) {
+    SetWidth(0);
+  } else if (minimum > 0 && ClientWidth() != minimum) {
     SetClientWidth(minimum);
   }
 }

@@ -707,10 +707,43 @@ void TkxCustomDockControl::DefineProperties(TFiler* Filer) {
       [this](TWriter* W) { W->WriteInteger(int(FAutoHidePosition)); }, FAutoHide);
 }
 
+namespace {
+
+AnsiString DescribedName(TkxCustomDockControl* C) { return C->Name().empty() ? C->ClassName() : C->Name(); }
+
+// Why a described control cannot join P as its next child: the tree would be
+// one that no docking builds and that could not be taken apart again (a
+// layout node holds nothing, or a client layout site holding none or two
+// controls and a control that docks; a floating site holds one control;
+// a node holding a single control is taken as it is). Empty when it may.
+AnsiString WhyRefused(TkxCustomDockControl* P, TkxCustomDockControl* C) {
+  if (dynamic_cast<TkxContainerDockSite*>(P)) return AnsiString();
+  const AnsiString Node = DescribedName(P);
+  if (dynamic_cast<TkxFloatDockSite*>(P))
+    return P->ChildCount() >= 1 ? Node + " holds more than one dock control" : AnsiString();
+  if (P->ChildCount() >= 2) return Node + " holds more than two dock controls";
+  if (P->ChildCount() == 1) {
+    TkxCustomDockControl* First = P->Children(0);
+    if (!dynamic_cast<TkxLayoutDockSite*>(First) || First->DockType() != dtClient ||
+        (First->ChildCount() != 0 && First->ChildCount() != 2) || !C->CanDock())
+      return Node + " holds " + DescribedName(C) + " beside " + DescribedName(First) +
+             ", where a layout site docked client (holding none or two dock controls) and a control that docks "
+             "belong";
+  }
+  return AnsiString();
+}
+
+}  // namespace
+
 void TkxCustomDockControl::ReadState(TReader* Reader) {
   TCustomControl::ReadState(Reader);
-  if (auto* P = dynamic_cast<TkxCustomDockControl*>(Reader->Parent()); P && FDockType != dtNone)
+  if (auto* P = dynamic_cast<TkxCustomDockControl*>(Reader->Parent()); P && FDockType != dtNone) {
+    // Refused before the control joins, so that what was read stays a tree
+    // that can be freed.
+    if (const AnsiString Why = WhyRefused(P, this); !Why.empty())
+      throw EReadError("Error reading " + DescribedName(this) + ": " + Why + "; no docking builds that tree");
     IncludeToDock(P, FDockType, -1);
+  }
 }
 
 void TkxCustomDockControl::Loaded() {

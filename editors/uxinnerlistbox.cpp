@@ -247,10 +247,10 @@ void TuxCustomInnerListBox::IncrementalSearch(char& Key) {
   FPrevKeyTime = Now;
   bool Changed = false;
   if (Key == char(VK_BACK)) {
-    if (!FSearchText.empty()) {
-      FSearchText.erase(CharPrev(FSearchText, FSearchText.size()));
-      Changed = true;
-    }
+    // With nothing left to take off, the search still runs: an empty text
+    // selects the first item.
+    if (!FSearchText.empty()) FSearchText.erase(CharPrev(FSearchText, FSearchText.size()));
+    Changed = true;
   } else if (IsDBCSLeadByte(Key)) {
     // The trail byte is the next character message in the queue.
     MSG M;

@@ -138,13 +138,16 @@ int uxGetPopupMenuHeight(TComponent* Menu) {
   if (Screen) canvas->Font()->Assign(Screen->MenuFont());
   int total = 0;
   try {
-    const int itemHeight = canvas->TextHeight("Qg") + 4;
+    // The item heights the platform's menus lay their items out with.
+    const int itemHeight = PvMenuItemHeight();
     TMenuItem* items = menu->Items();
     for (int i = 0; i < items->Count(); ++i) {
       TMenuItem* item = items->Items(i);
       if (!item->Visible()) continue;
       int h = itemHeight;
-      if (menu->OwnerDraw() || menu->Images() || !item->Bitmap()->Empty()) {
+      if (item->IsLine()) {
+        h = PvMenuItemHeight(true);
+      } else if (menu->OwnerDraw() || menu->Images() || !item->Bitmap()->Empty()) {
         int w = 0;
         item->MeasureItem(canvas, w, h);
       }

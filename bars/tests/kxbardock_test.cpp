@@ -302,6 +302,38 @@ TEST_F(BarsDockTest, AnEmptySiteGivenRoomShrinksBackToNothing) {
   F->SetDesigning(false);
 }
 
+// A site with a sunken border has it only around rows: empty it has no
+// height (or width) at all, however it is sized, also once its last bar
+// left; with a bar it is the row and the 2 pixels of the border.
+TEST_F(BarsDockTest, AnEmptySiteWithASunkenBorderTakesNoRoom) {
+  Site->SetSunkenBorder(true);
+  Pump();
+  ASSERT_EQ(Site->RowCount(), 1);
+  const int Row = Site->GetRowRect(0).Height();
+  EXPECT_EQ(Site->Height(), Row + 2);
+  EXPECT_EQ(Site->ClientHeight(), Row);
+  PanelBar()->SetVisible(false);
+  Pump();
+  ASSERT_EQ(Site->RowCount(), 0);
+  auto* lone = new TkxBarDockControl(F);
+  lone->SetSunkenBorder(true);
+  lone->SetParent(dynamic_cast<TWinControl*>(F->FindComponent("Panel1")));
+  Pump();
+  for (TkxBarDockControl* site : {Site, lone}) {
+    SCOPED_TRACE(site == lone ? "alone" : "left by its bar");
+    EXPECT_EQ(site->Height(), 0);
+    site->SetBounds(site->Left(), site->Top(), site->Width(), 0);
+    Pump();
+    EXPECT_EQ(site->Height(), 0);
+    site->SetBounds(site->Left(), site->Top(), site->Width(), 40);
+    Pump();
+    EXPECT_EQ(site->Height(), 0);
+  }
+  PanelBar()->SetVisible(true);
+  Pump();
+  EXPECT_EQ(Site->Height(), Row + 2);
+}
+
 // Where a drag starts the bar is held at the boundary in front of its row,
 // halfway through the band that still joins that row.
 TEST_F(BarsDockTest, ADragStartsAtTheMiddleOfTheBandThatJoinsTheRow) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bars/tests/kxbartest.h"
+#include "platform/controls/tests/fullrepaint.h"
 #include "platform/gdi/tests/refimage.h"
 
 class BarsPaintTest : public BarsFormTest {
@@ -205,6 +206,48 @@ TEST_F(BarsPaintTest, TheManagersBackgroundPicturesShowBehindBarsAndMenus) {
     Pump();
     Wait(1000);
   }
+}
+
+// Drawing on the manager's bar picture, or on a dock site's own background
+// picture, after it was given: the bars and the site show the new picture
+// through the normal repaints, as a full repaint of the form shows it.
+TEST_F(BarsPaintTest, DrawingOnABackgroundPictureShowsAtOnce) {
+  auto count = [](const TRawImage& Image, std::uint32_t Rgb) {
+    int n = 0;
+    for (int y = 0; y < Image.Height; ++y)
+      for (int x = 0; x < Image.Width; ++x) n += (Image.At(x, y) & 0xFFFFFF) == Rgb;
+    return n;
+  };
+  auto fill = [](TBitmap* B, TColor C) {
+    B->Canvas()->Brush()->SetColor(C);
+    B->Canvas()->FillRect(TRect{0, 0, B->Width(), B->Height()});
+  };
+  TBitmap lime;
+  lime.SetSize(8, 8);
+  fill(&lime, clLime);
+  F->BarManager1->Backgrounds()->SetBar(&lime);
+  Pump();
+  TkxBarControl* tools = ControlOf(F, 1);
+  const TRect tw = tools->GetWindowRect();
+  ASSERT_GT(count(Screen(tw), 0x00FF00), tw.Width() * tw.Height() / 10);
+  fill(F->BarManager1->Backgrounds()->Bar(), clRed);
+  Pump();
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+  EXPECT_GT(count(Screen(tw), 0xFF0000), tw.Width() * tw.Height() / 10);
+  EXPECT_EQ(count(Screen(tw), 0x00FF00), 0);
+
+  // the top site's own picture, drawn on once given
+  TkxDockControl* top = F->BarManager1->Bars()->DockControls(dsTop);
+  top->SetBackgroundBitmap(&lime);
+  Pump();
+  const TPoint o = top->ClientToScreen({0, 0});
+  const TRect site{o.x, o.y, o.x + top->ClientWidth(), o.y + top->ClientHeight()};
+  ASSERT_GT(count(Screen(site), 0x00FF00), 0);
+  fill(top->BackgroundBitmap(), clBlue);
+  Pump();
+  EXPECT_EQ(PixelsUnlikeAFullRepaint(F->Handle()), 0);
+  EXPECT_EQ(count(Screen(site), 0x00FF00), 0);
+  EXPECT_GT(count(Screen(site), 0x0000FF), 0);
 }
 
 // With the manager's faded disabled images, a disabled button's glyph is

@@ -2,6 +2,9 @@
 // code, the two-child layout, the rules that refuse a dock, the rules that
 // float a control, deferred release, settings without a manager, and the
 // active dock control.
+#include <cstring>
+#include <memory>
+
 #include "docking/tests/docktest.h"
 
 namespace {
@@ -305,3 +308,97 @@ TEST_F(TreeTest, ReleasedControlsAreFreedAfterTheCurrentMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A site holding its layout as docking builds it: the dock site holds a
+// layout site (client) and B (top); that layout site holds an empty layout
+// site (client) and A (left). Extra is put into the block named by Into.
+AnsiString DescribedTree(const char* Into, const AnsiString& Extra) {
+  AnsiString Inner = "      object TkxLayoutDockSite\n        Left = 200\n        Top = 0\n        Width = 432\n"
+                     "        Height = 303\n        DockType = 1\n      end\n";
+  AnsiString A = "      object A: TkxDockPanel\n        Left = 0\n        Top = 0\n        Width = 200\n"
+                 "        Height = 303\n        Caption = 'A'\n        DockType = 2\n      end\n";
+  AnsiString B = "    object B: TkxDockPanel\n      Left = 0\n      Top = 0\n      Width = 632\n      Height = 150\n"
+                 "      Caption = 'B'\n      DockType = 3\n    end\n";
+  const AnsiString Layout = "    object TkxLayoutDockSite\n      Left = 0\n      Top = 150\n      Width = 632\n"
+                            "      Height = 303\n      DockType = 1\n" +
+                            Inner + A + (AnsiString(Into) == "layout" ? Extra : AnsiString()) + "    end\n";
+  return "object Form7: TForm\n  Left = 0\n  Top = 0\n  Width = 640\n  Height = 480\n"
+         "  object Site7: TkxDockSite\n    Left = 0\n    Top = 0\n    Width = 632\n    Height = 453\n"
+         "    Align = alClient\n    DockType = 0\n" +
+         Layout + B + (AnsiString(Into) == "site" ? Extra : AnsiString()) + "  end\nend\n";
+}
+
+}  // namespace
+
+// A window description whose dock tree no docking builds (a layout node
+// holding a third control, or a pair other than a client layout site and a
+// control that docks) is refused as it is read, with an error naming the
+// node; nothing of it is left, and freeing what was read before does not
+// fail. The same tree as docking builds it reads and frees cleanly.
+TEST_F(TreeTest, ADescribedTreeNoDockingBuildsIsRefused) {
+  RegisterClass(TForm::StaticClass());
+  const AnsiString C = "    object C: TkxDockPanel\n      Left = 0\n      Top = 0\n      Width = 100\n"
+                       "      Height = 100\n      Caption = 'C'\n      DockType = 4\n    end\n";
+  {
+    std::unique_ptr<TComponent> G(ReadComponentFromText(DescribedTree("", ""), nullptr));
+    static_cast<TForm*>(G.get())->Show();
+    Pump();
+    auto* S = dynamic_cast<TkxDockSite*>(G->FindComponent("Site7"));
+    ASSERT_NE(S, nullptr);
+    ASSERT_EQ(S->ChildCount(), 2);
+    EXPECT_EQ(S->Children(1)->Name(), "B");
+    ASSERT_EQ(S->Children(0)->ChildCount(), 2);
+    EXPECT_EQ(S->Children(0)->Children(1)->Name(), "A");
+  }
+  const struct {
+    const char* Name;
+    AnsiString Text;
+    const char* Error;
+  } Cases[] = {
+      {"a layout site holding a third control", DescribedTree("layout", C),
+       "Error reading C: TkxLayoutDockSite holds more than two dock controls; no docking builds that tree"},
+      {"the dock site holding a third control", DescribedTree("site", C),
+       "Error reading C: Site7 holds more than two dock controls; no docking builds that tree"},
+      {"two panels without a layout site",
+       "object Form7: TForm\n  object Site7: TkxDockSite\n    DockType = 0\n"
+       "    object A: TkxDockPanel\n      DockType = 2\n    end\n"
+       "    object B: TkxDockPanel\n      DockType = 3\n    end\n  end\nend\n",
+       "Error reading B: Site7 holds B beside A, where a layout site docked client"},
+      {"a layout site holding a single control beside a panel",
+       "object Form7: TForm\n  object Site7: TkxDockSite\n    DockType = 0\n"
+       "    object TkxLayoutDockSite\n      DockType = 1\n"
+       "      object A: TkxDockPanel\n        DockType = 2\n      end\n    end\n"
+       "    object B: TkxDockPanel\n      DockType = 3\n    end\n  end\nend\n",
+       "Error reading B: Site7 holds B beside TkxLayoutDockSite, where a layout site docked client"},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const int Before = GetDockingController()->DockControlCount();
+    try {
+      std::unique_ptr<TComponent> G(ReadComponentFromText(K.Text, nullptr));
+      ADD_FAILURE() << "read without complaint";
+      static_cast<TForm*>(G.get())->Show();
+      Pump();
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message.substr(0, std::strlen(K.Error)), AnsiString(K.Error)) << E.Message;
+    }
+    EXPECT_EQ(FindGlobalComponent("Form7"), nullptr);
+    Pump();
+    EXPECT_EQ(GetDockingController()->DockControlCount(), Before);
+  }
+  // read into a form that holds docked panels already: the reader frees what
+  // it made and leaves the form's own tree as it was
+  TkxDockPanel* Own = NewPanel(F, "Own");
+  Own->DockTo(Site, dtLeft, -1);
+  Pump();
+  const int Components = F->ComponentCount(), Controls = GetDockingController()->DockControlCount();
+  EXPECT_THROW(ReadComponentFromText(DescribedTree("layout", C), F), EReadError);
+  Pump();
+  EXPECT_EQ(F->ComponentCount(), Components);
+  EXPECT_EQ(GetDockingController()->DockControlCount(), Controls);
+  ASSERT_EQ(Site->ChildCount(), 2);
+  EXPECT_EQ(Site->Children(1), Own);
+  EXPECT_EQ(Own->Parent(), Site);
+}

@@ -56,15 +56,15 @@ struct TValuePath {
 };
 
 // The writable, stored values of Obj and of its persistent sub-objects (not
-// components, lists or collections, whose items have no fixed path).
+// components or lists; of a collection its own values, not those of its
+// items, which have no fixed path).
 inline void CollectValuePaths(TObject* Obj, const AnsiString& Prefix, std::vector<TValuePath>& Out, int Depth = 0) {
   for (const TPropInfo* P : GetPropList(Obj->ClassType())) {
     if (P->Kind == tkMethod) continue;
     if (P->Kind == tkClass) {
       if (Depth >= 3 || !P->PropClass || P->PropClass->InheritsFrom(TComponent::StaticClass())) continue;
       TObject* Sub = GetObjectProp(Obj, P->Name);
-      if (!Sub || dynamic_cast<TComponent*>(Sub) || dynamic_cast<TStrings*>(Sub) || dynamic_cast<TCollection*>(Sub))
-        continue;
+      if (!Sub || dynamic_cast<TComponent*>(Sub) || dynamic_cast<TStrings*>(Sub)) continue;
       CollectValuePaths(Sub, Prefix + P->Name + ".", Out, Depth + 1);
       continue;
     }

@@ -642,6 +642,39 @@ TEST_F(UxButtonTest, MenuPositionBelowOrAbove) {
   }
 }
 
+// A button 30 pixels above the bottom of the work area opens its three-item
+// menu above itself: the menu ends 2 pixels above the button, measured as the
+// platform's menus lay their items out, and covers none of it.
+TEST_F(UxButtonTest, AMenuOpenedAboveTheButtonLeavesItUncovered) {
+  auto* B = AddButton(8, 8, 100, 30);
+  B->SetKind(uxbkDropDown);
+  auto* Menu = AddMenu();
+  Menu->Items()->Add(NewItem("Three", 0, false, true, TNotifyEvent(&L, &Log::Item), 0, ""));
+  B->SetDropDownMenu(Menu);
+  Show();
+  const TRect Work = uxGetDesktopWorkArea(B->ClientToScreen({0, 0}));
+  Form->SetTop(Form->Top() + Work.bottom - 30 - B->ClientToScreen({0, 30}).y);
+  Pump();
+  const TPoint Top = B->ClientToScreen({0, 0});
+  ASSERT_EQ(Top.y + 30, Work.bottom - 30);
+  TRect MenuRect;
+  HWND AtButtonTop = nullptr, AtButtonTopRight = nullptr;
+  gSteps.push_back([&] {
+    RECT Item{};
+    if (GetMenuItemRect(nullptr, Menu->Handle(), 2, &Item))
+      GetWindowRect(WindowFromPoint(POINT{Item.left + 5, Item.top + 5}), &MenuRect);
+    AtButtonTop = WindowFromPoint(POINT{Top.x + 5, Top.y});
+    AtButtonTopRight = WindowFromPoint(POINT{Top.x + 95, Top.y + 1});
+    gHb->Key(VK_ESCAPE);
+  });
+  ClickAt(B, 50, 15);
+  ASSERT_EQ(L.Menus, 1);
+  EXPECT_EQ(MenuRect.bottom, Top.y - 2);
+  EXPECT_EQ(MenuRect.top, Top.y - 2 - uxGetPopupMenuHeight(Menu));
+  EXPECT_EQ(AtButtonTop, B->Handle());
+  EXPECT_EQ(AtButtonTopRight, B->Handle());
+}
+
 // The button is freed by a menu item's own handler while its menu is up.
 TEST_F(UxButtonTest, FreeingTheButtonWhileItsMenuIsOpenIsSafe) {
   auto* B = AddButton(8, 8);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "editors/tests/uxeditorstest.h"
+#include "editors/uxedit.h"
 #include "framework/uxscrollbar.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/system.h"
@@ -151,6 +152,52 @@ TEST_F(Container, EdgesLeaveTheMissingSidesToTheInnerControl) {
   EXPECT_EQ(C->InnerControl()->BoundsRect(), (TRect{1, 1, 80, 30}));
   EXPECT_EQ(PixelAt(C, 0, 10), RGBOf(clWindowFrame));
   EXPECT_EQ(PixelAt(C, 10, 0), RGBOf(clWindowFrame));
+}
+
+// Every container the editors register, given a single border on its left
+// and top edges: the client area starts inside them and reaches the right
+// and bottom edges, which have none, whatever height the control takes (an
+// editor sizes itself to its text, 17 pixels here, and its view follows).
+TEST_F(Container, EveryContainerWithBordersOnTwoEdgesHasItsClientUpToTheOthers) {
+  const TPoint Away = Form->ClientToScreen({Form->ClientWidth() + 40, Form->ClientHeight() + 40});
+  hb->MouseMove(Away.x, Away.y);  // none of them hot
+  hb->AdvanceClock(50);
+  Pump();
+  int Checked = 0;
+  for (TClass K : GetRegisteredClasses()) {
+    if (!K->Create || !K->InheritsFrom(TuxContainer::StaticClass()) ||
+        AnsiString(K->Name).find("Custom") != AnsiString::npos)
+      continue;
+    for (bool AutoSize : {true, false}) {
+      SCOPED_TRACE(std::string(K->Name) + (AutoSize ? ", automatic size" : ""));
+      auto* C = static_cast<TuxContainer*>(CreateObject(K, Form));
+      C->SetParent(Form);
+      if (auto* E = dynamic_cast<TuxCustomEdit*>(C)) E->SetAutoSize(AutoSize);
+      C->SetBounds(10, 10, 160, 18);
+      C->Style()->SetBorderStyle(cbsSingle);
+      C->Style()->SetTransparentBorder(false);
+      C->Style()->SetEdges(uxbLeft | uxbTop);
+      Pump();
+      const TRect Client = C->ViewInfo()->ClientRect;
+      EXPECT_EQ(C->Width(), 160);
+      EXPECT_EQ(Client.left, 1);
+      EXPECT_EQ(Client.top, 1);
+      EXPECT_EQ(Client.bottom, C->Height());
+      if (!AutoSize) {
+        EXPECT_EQ(C->Height(), 18);
+      }
+      if (TWinControl* Inner = C->InnerControl()) {
+        EXPECT_LE(Inner->BoundsRect().bottom, C->Height());
+      }
+      auto* Edit = dynamic_cast<TuxCustomEditViewInfo*>(C->ViewInfo());
+      if (!Edit || Edit->ButtonsInfo.empty()) {
+        EXPECT_EQ(Client.right, 160);
+      }
+      ++Checked;
+      delete C;
+    }
+  }
+  EXPECT_GE(Checked, 8);
 }
 
 TEST_F(Container, ColourSetOnTheControlGoesToTheStyle) {

@@ -94,6 +94,47 @@ TEST_F(ListBox, ReadOnlyKeepsTheSelectionButTakesTheFocus) {
   EXPECT_EQ(L->ItemIndex(), 1);
 }
 
+// Backspace takes the last character off the search text typed into the
+// list; when nothing is left, also when nothing had been typed or the text
+// was forgotten after the delay, the first item is selected and clicked.
+TEST_F(ListBox, BackspaceWithNothingLeftToSearchSelectsTheFirstItem) {
+  TuxListBox* L = NewList(10, 10);
+  struct Clicks {
+    int N = 0;
+    void Click(TObject*) { ++N; }
+  } C;
+  L->OnClick = TNotifyEvent(&C, &Clicks::Click);
+  L->SetItemIndex(0);
+  L->SetFocus();
+  Pump();
+  struct Step {
+    const char* What;
+    unsigned Key;
+    int Times;
+    std::uint32_t Wait;  // milliseconds before the keys
+    int Index;           // after them
+  } Steps[] = {
+      {"down to the third item", VK_DOWN, 2, 0, 2},
+      {"backspace, nothing typed", VK_BACK, 1, 0, 0},
+      {"t", 'T', 1, 100, 1},
+      {"h", 'H', 1, 100, 2},
+      {"backspace: t", VK_BACK, 1, 100, 1},
+      {"backspace: nothing left", VK_BACK, 1, 100, 0},
+      {"t once more, down", 'T', 1, 1000, 1},
+      {"down", VK_DOWN, 1, 100, 2},
+      {"backspace once the typed text is forgotten", VK_BACK, 1, 1000, 0},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    hb->AdvanceClock(S.Wait);
+    const int Before = C.N;
+    for (int I = 0; I < S.Times; ++I) hb->Key(S.Key);
+    Pump();
+    EXPECT_EQ(L->ItemIndex(), S.Index);
+    if (S.Key != VK_DOWN) EXPECT_EQ(C.N, Before + 1) << "clicked once";
+  }
+}
+
 TEST_F(ListBox, AnActionWithoutHandlersReachesTheBindingThroughTheFocusedList) {
   auto* L = NewList<TBoundListBox>(10, 10);
   auto* List = new TActionList(Form);

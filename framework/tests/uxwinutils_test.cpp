@@ -175,10 +175,13 @@ struct Measure {
   void Item(TObject*, TCanvas*, int&, int& Height) { Height = 30; }
 };
 
+// Text items and separators count the heights the platform's menus give
+// them, in the menu font.
 TEST_F(UxWinUtilsTest, PopupMenuHeight) {
   TCanvas* c = uxScreenCanvas()->Canvas();
   c->Font()->Assign(Screen->MenuFont());
-  const int line = c->TextHeight("Qg") + 4;
+  const int line = PvMenuItemHeight();
+  ASSERT_GE(line, c->TextHeight("Qg") + 4);
 
   TPopupMenu menu(nullptr);
   EXPECT_EQ(uxGetPopupMenuHeight(&menu), 4);
@@ -189,6 +192,12 @@ TEST_F(UxWinUtilsTest, PopupMenuHeight) {
   }
   menu.Items()->Items(1)->SetVisible(false);
   EXPECT_EQ(uxGetPopupMenuHeight(&menu), 2 * line + 4);
+  auto* separator = new TMenuItem(&menu);
+  separator->SetCaption("-");
+  menu.Items()->Insert(1, separator);
+  EXPECT_EQ(uxGetPopupMenuHeight(&menu), 2 * line + PvMenuItemHeight(true) + 4);
+  menu.Items()->Remove(separator);
+  delete separator;
 
   // Items that draw themselves measure themselves, starting from the text line.
   Measure m;

@@ -10,6 +10,7 @@
 // chapter being edited is written when the program expands another book.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "grid/uxgridtablectl.h"
 #include "grid/uxgridtableinfo.h"
 #include "grid/uxgridfilterpopup.h"
+#include "grid/uxgridgrouprows.h"
+#include "grid/uxgridtablelayout.h"
 #include "framework/uxscrollbar.h"
 #include "editors/uxdropdownedit.h"
 #include "editors/uxpopupwindow.h"
@@ -481,6 +484,108 @@ TEST_F(DBBookFormTest, TheFormWrittenToADescriptionReadsBackWhole) {
     EXPECT_TRUE(GridScreenPixels(*hb, Grid) == Shown) << "the fresh form shows the books as the form did";
     EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
   }
+}
+
+// The books grouped by whether they were read and, inside, by author: the
+// read-state rows show the default group summaries, count and average
+// price, between "[" and "]" and separated by ";"; the author rows show the
+// summaries of a summary group bound to the author's column between "<" and
+// ">" and separated by "|". Written to a window description and read into a
+// fresh form, the group rows show the same texts, painted alike.
+TEST_F(DBBookFormTest, GroupSummaryTextsOfTheSummaryItemsReadBackFromADescription) {
+  Grid->SetName("Grid");
+  Books->OptionsView()->SetGroupByBox(true);
+  TuxGridColumn* Read = Books->GetColumnByFieldName(A("已读"));
+  TuxGridColumn* Author = Books->GetColumnByFieldName(A("作者"));
+  Read->SetGroupIndex(0);
+  Author->SetGroupIndex(1);
+  Books->Columns(bfId)->Summary()->SetGroupKind(skCount);
+  Books->Columns(bfPrice)->Summary()->SetGroupKind(skAverage);
+  TuxDataSummary* S = DC()->Summary();
+  S->DefaultGroupSummaryItems()->SetBeginText("[");
+  S->DefaultGroupSummaryItems()->SetEndText("]");
+  S->DefaultGroupSummaryItems()->SetSeparator(";");
+  TuxDataSummaryGroup* G = S->SummaryGroups()->Add();
+  G->Links()->Add()->SetItemLink(Author);
+  for (TuxSummaryKind K : {skMin, skMax}) {
+    TuxDataSummaryItem* I = G->SummaryItems()->Add();
+    I->SetItemLink(Books->Columns(bfStock));
+    I->SetKind(K);
+    I->SetFormat(K == skMin ? "MIN=0" : "MAX=0");
+  }
+  G->SummaryItems()->SetBeginText("<");
+  G->SummaryItems()->SetEndText(">");
+  G->SummaryItems()->SetSeparator("|");
+  Show();
+  // the two read-state rows, each with its four author rows
+  const auto ShowGroups = [this] {
+    DC()->Groups()->FullCollapse();
+    DC()->Groups()->ChangeExpanding(1, true, false);
+    DC()->Groups()->ChangeExpanding(0, true, false);
+    Books->Site()->Invalidate();
+    Pump();
+  };
+  struct TGroupRow {
+    std::string Text;
+    std::vector<std::uint32_t> Pixels;
+  };
+  const auto GroupRows = [this] {
+    std::vector<TGroupRow> R;
+    auto* VI = dynamic_cast<TuxGridTableViewInfo*>(Books->ViewInfo());
+    for (int I = 0; VI && VI->RowsViewInfo() && I < VI->RowsViewInfo()->Count(); ++I)
+      if (auto* Row = dynamic_cast<TuxGridGroupRowViewInfo*>(VI->RowsViewInfo()->Rows(I))) {
+        const TPoint O = Books->Site()->ClientToScreen({Row->Bounds.left, Row->Bounds.top});
+        R.push_back({AnsiToUtf8(Row->CellViewInfo()->Text),
+                     hb->ComposeScreen(RECT{O.x, O.y, O.x + Row->Bounds.Width(), O.y + Row->Bounds.Height()})});
+      }
+    return R;
+  };
+  ShowGroups();
+  const std::vector<TGroupRow> Shown = GroupRows();
+  ASSERT_EQ(Shown.size(), 10u);
+  const auto Ends = [](const std::string& T, const std::string& Tail) {
+    return T.size() >= Tail.size() && T.compare(T.size() - Tail.size(), Tail.size(), Tail) == 0;
+  };
+  for (int I : {0, 5}) {
+    EXPECT_NE(Shown[I].Text.find(I == 0 ? " [COUNT=400; AVG=" : " [COUNT=200; AVG="), std::string::npos)
+        << Shown[I].Text;
+    EXPECT_TRUE(Ends(Shown[I].Text, "]")) << Shown[I].Text;
+  }
+  for (int I : {1, 2, 3, 4, 6, 7, 8, 9}) {
+    EXPECT_NE(Shown[I].Text.find(" <MIN="), std::string::npos) << Shown[I].Text;
+    EXPECT_NE(Shown[I].Text.find("| MAX="), std::string::npos) << Shown[I].Text;
+    EXPECT_TRUE(Ends(Shown[I].Text, ">")) << Shown[I].Text;
+  }
+
+  const AnsiString Text = WriteComponentToText(Form);
+  for (const char* Line : {"DataController.Summary.DefaultGroupSummaryItems.BeginText = '['",
+                           "DataController.Summary.DefaultGroupSummaryItems.Separator = ';'",
+                           "SummaryItems.EndText = '>'"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << AnsiToUtf8(Text);
+  if (!ReadFormBackShown(Form, Text)) return;
+  Grid = dynamic_cast<TuxGridControl*>(Form->FindComponent("Grid"));
+  Books = dynamic_cast<TuxGridDBTableView*>(Form->FindComponent("tvBooks"));
+  ASSERT_NE(Grid, nullptr);
+  ASSERT_NE(Books, nullptr);
+  ShowGroups();
+  const std::vector<TGroupRow> Again = GroupRows();
+  ASSERT_EQ(Again.size(), Shown.size());
+  // the same rows painted alike; the authors may come in another order
+  // inside their read state (the grouping's order is not the point here)
+  const auto Key = [](const TGroupRow& R) { return std::make_pair(R.Text, R.Pixels); };
+  for (int First : {0, 5}) {
+    EXPECT_EQ(Again[First].Text, Shown[First].Text);
+    EXPECT_TRUE(Again[First].Pixels == Shown[First].Pixels) << Shown[First].Text;
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> Before, After;
+    for (int I = First + 1; I < First + 5; ++I) {
+      Before.push_back(Key(Shown[I]));
+      After.push_back(Key(Again[I]));
+    }
+    std::sort(Before.begin(), Before.end());
+    std::sort(After.begin(), After.end());
+    EXPECT_TRUE(Before == After) << "the author rows of " << Shown[First].Text;
+  }
+  EXPECT_EQ(AnsiToUtf8(WriteComponentToText(Form)), AnsiToUtf8(Text));
 }
 
 // The author's header dragged to another place among the headers, then 老舍

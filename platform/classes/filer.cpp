@@ -1398,6 +1398,9 @@ void TWriter::WriteProperty(TObject* Instance, const TPropInfo* Info, const Ansi
         break;
       }
       if (auto* coll = dynamic_cast<TCollection*>(v.Obj)) {
+        // The collection's own published values come first ("Name.Value"),
+        // then its items.
+        WriteProperties(coll, name + ".", Out);
         if (coll->Count() == 0) return;
         std::vector<TDescValue> tmp;
         FTargets.push_back(&tmp);

@@ -925,7 +925,7 @@ class TBitmapCanvas : public TCanvas {
 }  // namespace
 
 TCanvas* TBitmap::Canvas() {
-  if (!FCanvas)
+  if (!FCanvas) {
     FCanvas = std::make_unique<TBitmapCanvas>([this]() -> HDC {
       if (!FDC) {
         FDC = CreateCompatibleDC(nullptr);
@@ -933,6 +933,10 @@ TCanvas* TBitmap::Canvas() {
       }
       return FDC;
     });
+    // Each drawing operation on the canvas changes the bitmap: its change
+    // notice follows, as any other change of the picture's does.
+    FCanvas->OnChange = TNotifyEvent(this, &TBitmap::Changed);
+  }
   return FCanvas.get();
 }
 

@@ -420,20 +420,33 @@ void Select(Tracker& t, std::size_t level, int index) {
   NotifySelect(t, l);
 }
 
+// A separator's height in a pop-up menu.
+constexpr int kSeparatorHeight = 9;
+
+// The height of a text item of a pop-up menu in the font selected into DC:
+// the height of the menu bar's line, or the font's text height with the
+// item's margins when that is taller.
+int TextItemHeight(HDC dc) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  return std::max(GetSystemMetrics(SM_CYMENU), int(tm.tmHeight + tm.tmExternalLeading) + 4);
+}
+
 void Layout(Tracker& t, HMENU menu, HDC dc, int* width, int* height) {
   Menu* m = M(menu);
+  const int textHeight = TextItemHeight(dc);
   int y = 2, maxText = 0, maxAccel = 0;
   for (std::size_t i = 0; i < m->items.size(); ++i) {
     Item& it = m->items[i];
     int h;
     if (it.type & MFT_SEPARATOR) {
-      h = 9;
+      h = kSeparatorHeight;
     } else if (it.type & MFT_OWNERDRAW) {
       MEASUREITEMSTRUCT mis;
       mis.CtlType = ODT_MENU;
       mis.itemID = it.id;
       mis.itemData = it.data;
-      mis.itemHeight = 19;
+      mis.itemHeight = UINT(textHeight);
       Send(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
       if (!M(menu)) return;
       h = int(mis.itemHeight);
@@ -449,7 +462,7 @@ void Layout(Tracker& t, HMENU menu, HDC dc, int* width, int* height) {
         maxAccel = std::max<int>(maxAccel, sz.cx);
       }
       if (of) SelectObject(dc, of);
-      h = 19;
+      h = textHeight;
     }
     it.rect = {2, y, 0, y + h};
     y += h;
@@ -1368,6 +1381,18 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* r) {
   if (ir.right <= ir.left) return FALSE;
   *r = {origin.left + ir.left, origin.top + ir.top, origin.left + ir.right, origin.top + ir.bottom};
   return TRUE;
+}
+
+int PvMenuItemHeight(bool Separator) {
+  if (Separator) return kSeparatorHeight;
+  HDC screen = GetDC(nullptr);
+  HFONT font = MenuFont(false);
+  HGDIOBJ of = SelectObject(screen, font);
+  const int h = TextItemHeight(screen);
+  SelectObject(screen, of);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return h;
 }
 
 BOOL EndMenu() {

@@ -154,7 +154,7 @@ BOOL SetWindowPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT fla
     p.lppos = &copy;
     Send(h, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
     if (!(w = W(h))) return FALSE;
-    newClient = p.rgrc[0];
+    newClient = ClientInside(p.rgrc[0], newRect);
   } else {
     int dx = newRect.left - oldRect.left, dy = newRect.top - oldRect.top;
     newClient = {oldClient.left + dx, oldClient.top + dy, oldClient.right + dx, oldClient.bottom + dy};

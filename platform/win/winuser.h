@@ -686,6 +686,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
 BOOL EndMenu();
 // Screen rectangle of an item of a window's menu bar or of an open pop-up menu.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect);
+// The height of an item of a pop-up menu as the menus lay it out: a text
+// item in the menu font (Separator false) or a separator. Owner-drawn items
+// are measured from the text item's height.
+int PvMenuItemHeight(bool Separator = false);
 // WM_ENTERIDLE's wParam while a menu's modal loop waits for input.
 constexpr WPARAM MSGF_MENU = 2;
 #define AppendMenu AppendMenuA

@@ -91,6 +91,14 @@ RECT ScreenClient(Wnd* w) {
   return {w->client.left + o.x, w->client.top + o.y, w->client.right + o.x, w->client.bottom + o.y};
 }
 
+RECT ClientInside(RECT Client, const RECT& Window) {
+  Client.left = std::clamp(Client.left, Window.left, Window.right);
+  Client.top = std::clamp(Client.top, Window.top, Window.bottom);
+  Client.right = std::clamp(Client.right, Client.left, Window.right);
+  Client.bottom = std::clamp(Client.bottom, Client.top, Window.bottom);
+  return Client;
+}
+
 bool IsReallyVisible(Wnd* w) {
   for (Wnd* p = w; p && p != S().desktop; p = p->parent)
     if (!(p->style & WS_VISIBLE)) return false;
@@ -477,7 +485,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     RECT r = w->rect;
     Send(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     if (!(w = W(h))) return nullptr;
-    w->client = r;
+    w->client = ClientInside(r, w->rect);
   }
   if (Send(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) return fail();
   if (!(w = W(h))) return nullptr;

@@ -233,6 +233,10 @@ void FreeHandle(HWND h);
 POINT ClientOrigin(Wnd* w);  // screen position of the client area's top-left
 RECT ScreenRect(Wnd* w);     // window rectangle in screen coordinates
 RECT ScreenClient(Wnd* w);
+// The client rectangle a window's WM_NCCALCSIZE gave, kept inside its window
+// rectangle: a frame thicker than the window leaves an empty client area,
+// never one of negative size.
+RECT ClientInside(RECT Client, const RECT& Window);
 bool IsTopLevel(Wnd* w);
 Wnd* TopLevelOf(Wnd* w);
 bool IsDescendant(Wnd* ancestor, Wnd* w);

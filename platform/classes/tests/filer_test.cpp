@@ -684,3 +684,121 @@ TEST_F(FilerTest, ComponentsFreedWhileReadingAreNotTouchedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collection with published values of its own, whose items hold another
+// such collection.
+class TTestBands;
+class TTestBand : public TCollectionItem {
+  PV_CLASS(TTestBand, TCollectionItem)
+ public:
+  explicit TTestBand(TCollection* c);
+  AnsiString Title;
+  std::unique_ptr<TTestBands> Sub;
+  TTestBands* GetSub() { return Sub.get(); }
+};
+
+class TTestBands : public TCollection {
+  PV_CLASS(TTestBands, TCollection)
+ public:
+  TTestBands() : TCollection(TTestBand::StaticClass()) {}
+  AnsiString Caption;
+  int Spacing = 4;
+};
+
+inline TTestBand::TTestBand(TCollection* c) : TCollectionItem(c), Sub(std::make_unique<TTestBands>()) {}
+
+class TBandHolder : public TTestControl {
+  PV_CLASS(TBandHolder, TTestControl)
+ public:
+  explicit TBandHolder(TComponent* AOwner) : TTestControl(AOwner) {}
+  TTestBands Bands;
+  TTestBands* GetBands() { return &Bands; }
+};
+
+void RegisterBandClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterProps<TTestBands>([](TPropBuilder<TTestBands>& p) {
+    p.Field("Caption", &TTestBands::Caption);
+    p.Field("Spacing", &TTestBands::Spacing).Default(4);
+  });
+  RegisterProps<TTestBand>([](TPropBuilder<TTestBand>& p) {
+    p.Field("Title", &TTestBand::Title);
+    p.Prop("Sub", &TTestBand::GetSub);
+  });
+  RegisterProps<TBandHolder>([](TPropBuilder<TBandHolder>& p) { p.Prop("Bands", &TBandHolder::GetBands); });
+  RegisterClass(TBandHolder::StaticClass());
+}
+
+}  // namespace
+
+// As the original platform's writer does, a collection property is written as
+// the collection's own published values (those that differ from their
+// defaults, as "Property.Value" lines) and then its items; the same holds for
+// a collection held by an item. Read back, both come back. Descriptions
+// written without them, or with them after the items, still read.
+TEST_F(FilerTest, ACollectionsOwnPublishedValuesAreWrittenBeforeItsItems) {
+  RegisterBandClasses();
+  form = new TTestForm(nullptr);
+  form->SetName("F");
+  auto* h = new TBandHolder(form);
+  h->SetName("H");
+  h->SetParentComponent(form);
+  h->Bands.Caption = "[";
+  h->Bands.Spacing = 9;
+  auto* b = static_cast<TTestBand*>(h->Bands.Add());
+  b->Title = "one";
+  b->Sub->Caption = ";";
+  static_cast<TTestBand*>(b->Sub->Add())->Title = "inner";
+  static_cast<TTestBand*>(h->Bands.Add())->Title = "two";  // its Sub keeps its defaults: nothing of it written
+  auto* empty = new TBandHolder(form);  // no items: only its own value
+  empty->SetName("E");
+  empty->SetParentComponent(form);
+  empty->Bands.Spacing = 0;
+  const AnsiString text = WriteComponentToText(form);
+  const std::size_t caption = text.find("    Bands.Caption = '['\n"), spacing = text.find("    Bands.Spacing = 9\n"),
+                    items = text.find("    Bands = <\n");
+  ASSERT_NE(caption, AnsiString::npos) << text;
+  ASSERT_NE(spacing, AnsiString::npos) << text;
+  ASSERT_NE(items, AnsiString::npos) << text;
+  EXPECT_LT(caption, items) << text;
+  EXPECT_LT(spacing, items) << text;
+  EXPECT_NE(text.find("        Sub.Caption = ';'\n        Sub = <\n"), AnsiString::npos) << text;
+  EXPECT_EQ(text.find("Sub.Spacing"), AnsiString::npos) << text;
+  EXPECT_NE(text.find("  object E: TBandHolder\n    Bands.Spacing = 0\n  end\n"), AnsiString::npos) << text;
+  delete form;
+  form = nullptr;
+
+  form2 = ReadForm(text);
+  EXPECT_EQ(WriteComponentToText(form2), text);
+  auto* h2 = static_cast<TBandHolder*>(form2->FindComponent("H"));
+  ASSERT_NE(h2, nullptr);
+  EXPECT_EQ(h2->Bands.Caption, "[");
+  EXPECT_EQ(h2->Bands.Spacing, 9);
+  ASSERT_EQ(h2->Bands.Count(), 2);
+  auto* b2 = static_cast<TTestBand*>(h2->Bands.Items(0));
+  EXPECT_EQ(b2->Sub->Caption, ";");
+  ASSERT_EQ(b2->Sub->Count(), 1);
+  EXPECT_EQ(static_cast<TTestBand*>(b2->Sub->Items(0))->Title, "inner");
+  EXPECT_EQ(static_cast<TTestBand*>(h2->Bands.Items(1))->Sub->Caption, "");
+  EXPECT_EQ(static_cast<TBandHolder*>(form2->FindComponent("E"))->Bands.Spacing, 0);
+  delete form2;
+  form2 = nullptr;
+
+  // written before: items only; and the own values after the items
+  for (const char* own : {"", "    Bands.Spacing = 2\n"}) {
+    form2 = ReadForm(AnsiString("object F: TTestForm\n  object H: TBandHolder\n    Bands = <\n      item\n"
+                                "        Title = 'x'\n      end>\n") +
+                     own + "  end\nend\n");
+    auto* h3 = static_cast<TBandHolder*>(form2->FindComponent("H"));
+    ASSERT_NE(h3, nullptr);
+    ASSERT_EQ(h3->Bands.Count(), 1);
+    EXPECT_EQ(h3->Bands.Spacing, *own ? 2 : 4);
+    EXPECT_EQ(h3->Bands.Caption, "");
+    delete form2;
+    form2 = nullptr;
+  }
+}

@@ -145,4 +145,79 @@ TEST(BitmapSize, SizedBitmapReadsWhiteAtItsSizeHoweverItIsFirstUsed) {
       c.check(b);
     }
 }
+
+// On the original platform a bitmap hooks its canvas's change notice: each
+// drawing operation on the canvas raises the bitmap's OnChange once it has
+// drawn (and so the OnChange of a picture holding it); reading pixels or
+// measuring text changes nothing and raises nothing.
+TEST(BitmapCanvas, EachDrawingOperationRaisesTheBitmapsChangeNoticeAfterDrawing) {
+  HeadlessBackend::Install();
+  struct Watch {
+    TBitmap* B = nullptr;
+    int Count = 0;
+    TColor AtNotice = clNone;  // the pixel at (2, 2) when the notice came
+    void Changed(TObject*) {
+      ++Count;
+      AtNotice = B->Canvas()->Pixels(2, 2);
+    }
+  };
+  TBitmap Other;
+  Other.SetSize(4, 4);
+  Other.Canvas()->Brush()->SetColor(clRed);
+  Other.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  const TPoint Tri[3] = {{0, 0}, {8, 0}, {0, 8}};
+  struct Case {
+    const char* Name;
+    std::function<void(TCanvas*)> Draw;
+  } Cases[] = {
+      {"FillRect", [](TCanvas* C) { C->FillRect(TRect{0, 0, 6, 6}); }},
+      {"FrameRect", [](TCanvas* C) { C->FrameRect(TRect{2, 2, 6, 6}); }},
+      {"Rectangle", [](TCanvas* C) { C->Rectangle(0, 0, 6, 6); }},
+      {"Ellipse", [](TCanvas* C) { C->Ellipse(-4, -4, 9, 9); }},
+      {"LineTo", [](TCanvas* C) { C->MoveTo(0, 2); C->LineTo(6, 2); }},
+      {"Polygon", [&](TCanvas* C) { C->Polygon(Tri, 3); }},
+      {"SetPixel", [](TCanvas* C) { C->SetPixel(2, 2, clBlack); }},
+      {"TextOut", [](TCanvas* C) { C->TextOut(0, 0, "W"); }},  // on the brush's colour
+      {"Draw", [&](TCanvas* C) { C->Draw(0, 0, &Other); }},
+      {"StretchDraw", [&](TCanvas* C) { C->StretchDraw(TRect{0, 0, 8, 8}, &Other); }},
+      {"CopyRect", [&](TCanvas* C) { C->CopyRect(TRect{0, 0, 4, 4}, Other.Canvas(), TRect{0, 0, 4, 4}); }},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TBitmap B;
+    B.SetSize(10, 10);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(TRect{0, 0, 10, 10});
+    B.Canvas()->Brush()->SetColor(clBlue);
+    B.Canvas()->Pen()->SetColor(clBlack);
+    Watch W;
+    W.B = &B;
+    B.OnChange = TNotifyEvent(&W, &Watch::Changed);
+    const TColor Before = B.Canvas()->Pixels(2, 2);
+    K.Draw(B.Canvas());
+    EXPECT_GE(W.Count, 1);
+    EXPECT_NE(W.AtNotice, Before);
+    EXPECT_EQ(W.AtNotice, B.Canvas()->Pixels(2, 2));
+  }
+  // reading and measuring change nothing
+  TBitmap B;
+  B.SetSize(10, 10);
+  Watch W;
+  W.B = &B;
+  B.OnChange = TNotifyEvent(&W, &Watch::Changed);
+  (void)B.Canvas()->Pixels(1, 1);
+  (void)B.Canvas()->TextExtent("Wg");
+  EXPECT_EQ(W.Count, 0);
+  // a picture holding the bitmap hears of it too
+  TPicture P;
+  P.Bitmap()->SetSize(10, 10);
+  int PictureChanges = 0;
+  struct Counter {
+    int* N;
+    void Changed(TObject*) { ++*N; }
+  } Cnt{&PictureChanges};
+  P.OnChange = TNotifyEvent(&Cnt, &Counter::Changed);
+  P.Bitmap()->Canvas()->FillRect(TRect{0, 0, 3, 3});
+  EXPECT_GE(PictureChanges, 1);
+}
 }  // namespace

@@ -257,6 +257,57 @@ TEST_F(WinTest, PopupMenuIsDrivenByKeysAndClicks) {
   DestroyMenu(m);
 }
 
+// On the original platform a text item of a pop-up menu is as high as the
+// menu bar's line (SM_CYMENU), or as the menu font's text with the item's
+// margins where that is taller; a separator is a thin band. The measure the
+// platform gives for them is the one its menus lay their items out with.
+TEST_F(WinTest, PopupMenuItemsAreAsHighAsTheMenuItemMeasure) {
+  NONCLIENTMETRICSA ncm;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontIndirectA(&ncm.lfMenuFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  const int text = PvMenuItemHeight();
+  EXPECT_EQ(text, std::max(GetSystemMetrics(SM_CYMENU), int(tm.tmHeight + tm.tmExternalLeading) + 4));
+  EXPECT_EQ(PvMenuItemHeight(true), 9);
+
+  HWND h = Top(100, 100, 400, 300);
+  Pump();
+  HMENU m = CreatePopupMenu();
+  AppendMenuA(m, MF_STRING, 10, "&Open");
+  AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(m, MF_STRING, 11, "\xB1\xA3\xB4\xE6\tCtrl+S");  // 保存
+  std::vector<RECT> items;
+  RECT window{};
+  R().handler = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+    if (msg == WM_ENTERIDLE && wp == MSGF_MENU && items.empty()) {
+      for (UINT i = 0; i < 3; ++i) {
+        RECT r{};
+        GetMenuItemRect(h, m, i, &r);
+        items.push_back(r);
+      }
+      GetWindowRect(WindowFromPoint(POINT{items[0].left + 4, items[0].top + 4}), &window);
+      EndMenu();
+    }
+    return false;
+  };
+  TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, h, nullptr);
+  R().handler = nullptr;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].bottom - items[0].top, text);
+  EXPECT_EQ(items[1].bottom - items[1].top, PvMenuItemHeight(true));
+  EXPECT_EQ(items[2].bottom - items[2].top, text);
+  // the items one under the other between 2-pixel edges
+  EXPECT_EQ(items[0].top, window.top + 2);
+  EXPECT_EQ(window.bottom - window.top, 2 + 2 * text + PvMenuItemHeight(true) + 2);
+  DestroyMenu(m);
+}
+
 TEST_F(WinTest, SubmenusOpenByKeyAndHover) {
   HWND h = Top(100, 100, 400, 300);
   Pump();

@@ -225,6 +225,46 @@ TEST_F(WinTest, ResizingAndMovingSendTheirMessages) {
   EXPECT_EQ(r.Height(), GetSystemMetrics(SM_CYMINTRACK));
 }
 
+// On the original platform a window's client area lies inside its window
+// rectangle and is never of negative size: a window whose own frame (from
+// its WM_NCCALCSIZE) is thicker than the window has an empty client area at
+// the window's edge, and WM_SIZE reports 0.
+TEST_F(WinTest, AFrameThickerThanTheWindowLeavesAnEmptyClientArea) {
+  R().handler = [](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+    if (m != WM_NCCALCSIZE) return false;
+    *r = DefWindowProcA(h, m, w, l);
+    RECT* c = w ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0] : reinterpret_cast<RECT*>(l);
+    c->left += 1;  // a 1-pixel frame on each side, as a sunken border has it
+    c->top += 1;
+    c->right -= 1;
+    c->bottom -= 1;
+    return true;
+  };
+  HWND top = Top(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+  HWND h = Child(top, 10, 20, 100, 0);
+  struct Case {
+    int Height;
+    int ClientHeight;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {40, 38}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Height);
+    Clear();
+    SetWindowPos(h, nullptr, 10, 20, 100, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetClientRect(h, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 98, c.ClientHeight}));
+    POINT o{0, 0}, base{0, 0};
+    ClientToScreen(h, &o);
+    ClientToScreen(top, &base);
+    EXPECT_EQ(o.x, base.x + 11);
+    EXPECT_EQ(o.y, base.y + 20 + std::min(1, c.Height));
+    if (const Rec* s = R().Last(h, WM_SIZE)) {
+      EXPECT_EQ(s->lp, MAKELPARAM(98, c.ClientHeight));
+    }
+  }
+  R().handler = nullptr;
+}
+
 // A window sized by the mouse through a corner its hit test names (a
 // drop-down's size grip, with no sizing frame) stays within the tracking
 // sizes it gives, and the corner opposite the dragged one stays in place.
