@@ -467,6 +467,71 @@ TEST_F(DragTest, APressOnAPanelWithNothingToFocusActivatesIt) {
   EXPECT_FALSE(B->IsActive());
 }
 
+// Presses on the fields of panels: A and B are pages of a tab container, C
+// floats on its own. A press inside the active panel tells nobody anything;
+// a press inside another panel makes it the active one (its container
+// first), and the manager and the panels hear of it once.
+TEST_F(DragTest, APressInsideAPanelActivatesItOnceAndInsideTheActiveOneNotAtAll) {
+  TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
+  TkxDockPanel* C = NewPanel(F, "C", 200, 150);
+  A->DockTo(Site, dtClient, -1);
+  B->DockTo(A, dtClient, -1);
+  C->MakeFloating(900, 200);
+  auto Field = [](TkxDockPanel* P) {
+    auto* E = new TBox(P);
+    E->SetParent(P);
+    E->SetBounds(10, 10, 80, 20);
+    E->SetTabStop(true);
+    return E;
+  };
+  TBox* EA = Field(A);
+  Field(B);
+  TBox* EC = Field(C);
+  A->Activate();
+  Pump();
+  struct Recorder : TObject {
+    std::vector<std::string> Log;
+    void Activated(TkxCustomDockControl* D, bool Active) {
+      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
+    }
+    void Changed(TObject*) { Log.push_back("changed"); }
+  } R;
+  for (TkxCustomDockControl* D : {static_cast<TkxCustomDockControl*>(A), static_cast<TkxCustomDockControl*>(B),
+                                  static_cast<TkxCustomDockControl*>(C), static_cast<TkxCustomDockControl*>(A->TabContainer())})
+    D->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
+  M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
+  const struct {
+    const char* Name;
+    TBox* Field;
+    TkxDockPanel* Active;
+    std::vector<std::string> Log;
+  } Cases[] = {
+      {"the field of the active page", EA, A, {}},
+      {"again", EA, A, {}},
+      {"the field of the floating panel", EC, C, {"A-", "C+", "changed"}},
+      {"the field of the floating panel again", EC, C, {}},
+      {"back to the page's field", EA, A, {"C-", "A+", "changed"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    R.Log.clear();
+    const TPoint P = ScreenOf(Case.Field, 10, 10);
+    hb->AdvanceClock(1000);  // never a double click
+    MoveTo(P.x, P.y);
+    hb->MouseDown(P.x, P.y);
+    hb->MouseUp(P.x, P.y);
+    Pump();
+    EXPECT_EQ(GetDockingController()->ActiveDockControl(), Case.Active);
+    EXPECT_EQ(GetFocus(), Case.Field->Handle());
+    EXPECT_EQ(R.Log, Case.Log);
+  }
+  for (TkxCustomDockControl* D : {static_cast<TkxCustomDockControl*>(A), static_cast<TkxCustomDockControl*>(B),
+                                  static_cast<TkxCustomDockControl*>(C), static_cast<TkxCustomDockControl*>(A->TabContainer())})
+    D->OnActivate = TkxActivateEvent();
+  M->OnActiveDockControlChanged = TNotifyEvent();
+}
+
 TEST_F(DragTest, CaptionButtonsActWhenReleasedOverThemselves) {
   // A and B side by side in a container (so B has all three buttons), X at the left.
   TkxDockPanel* A = NewPanel(F, "A", 200, 200);
