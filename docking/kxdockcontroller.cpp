@@ -670,6 +670,7 @@ TkxDockSite* TkxDockingController::GetNearestDockSiteAtPos(const TPoint& P) {
 TkxCustomDockControl* TkxDockingController::GetDockControlForWindow(HWND Wnd) {
   for (HWND H = Wnd; H; H = GetParent(H)) {
     if (DockingOwnerWindowHook) H = DockingOwnerWindowHook(H);
+    if (HWND Owner = PopupOwnerWindow(H)) H = Owner;  // a pop-up counts as the control it drops from
     if (!H) return nullptr;
     TWinControl* W = FindControl(H);
     if (auto* C = dynamic_cast<TkxCustomDockControl*>(W)) return C;

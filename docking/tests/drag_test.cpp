@@ -440,6 +440,63 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
   EXPECT_EQ(GetDockingController()->ActiveDockControl(), C);
 }
 
+// A pop-up window that drops from a field of a panel (a calendar, a drop-down
+// tree) and names the field: the focus moving into it and back keeps the
+// panel active, with nobody told; a pop-up that names nothing is outside every
+// panel, and the focus moving into it deactivates the panel.
+TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
+  class TDropDown : public TBox {
+   public:
+    using TBox::TBox;
+    HWND OwnerWnd = nullptr;
+    void CreateParams(TCreateParams& Params) override {
+      TBox::CreateParams(Params);
+      Params.Style = (Params.Style & ~DWORD(WS_CHILD)) | WS_POPUP | WS_BORDER;
+      Params.WndParent = OwnerWnd;
+    }
+  };
+  TkxDockPanel* A = NewPanel(F, "A");
+  A->DockTo(Site, dtClient, -1);
+  auto* Field = new TBox(A);
+  Field->SetParent(A);
+  Field->SetTabStop(true);
+  Field->SetFocus();
+  Pump();
+  ASSERT_TRUE(A->IsActive());
+  struct Recorder : TObject {
+    std::vector<std::string> Log;
+    void Activated(TkxCustomDockControl* D, bool Active) {
+      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
+    }
+    void Changed(TObject*) { Log.push_back("changed"); }
+  } R;
+  A->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
+  M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
+  for (bool Named : {true, false}) {
+    SCOPED_TRACE(Named ? "named" : "naming nothing");
+    R.Log.clear();
+    auto* Drop = new TDropDown(F);
+    Drop->OwnerWnd = F->Handle();
+    Drop->HandleNeeded();
+    if (Named) SetPopupOwnerWindow(Drop->Handle(), Field->Handle());
+    SetWindowPos(Drop->Handle(), HWND_TOP, 300, 300, 100, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetFocus(Drop->Handle());
+    Pump();
+    ASSERT_EQ(GetFocus(), Drop->Handle());
+    EXPECT_EQ(A->IsActive(), Named);
+    SetWindowPos(Drop->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    ::SetFocus(Field->Handle());
+    Pump();
+    EXPECT_TRUE(A->IsActive());
+    EXPECT_EQ(R.Log, Named ? std::vector<std::string>{} : (std::vector<std::string>{"A-", "A+", "changed"}));
+    delete Drop;
+    Pump();
+  }
+  A->OnActivate = TkxActivateEvent();
+  M->OnActiveDockControlChanged = TNotifyEvent();
+}
+
 // A press on a panel that holds nothing to focus (its caption, or its empty
 // client area) still makes it the active one.
 TEST_F(DragTest, APressOnAPanelWithNothingToFocusActivatesIt) {
