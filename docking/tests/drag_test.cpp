@@ -442,8 +442,10 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
 
 // A pop-up window that drops from a field of a panel (a calendar, a drop-down
 // tree) and names the field: the focus moving into it and back keeps the
-// panel active, with nobody told; a pop-up that names nothing is outside every
-// panel, and the focus moving into it deactivates the panel.
+// panel active, with nobody told; given the focus while another panel is
+// active, it makes its field's panel the active one and keeps the focus (the
+// panel does not take it back for itself). A pop-up that names nothing is
+// outside every panel, and the focus moving into it deactivates the panel.
 TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
   class TDropDown : public TBox {
    public:
@@ -456,13 +458,17 @@ TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
     }
   };
   TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
   A->DockTo(Site, dtClient, -1);
-  auto* Field = new TBox(A);
-  Field->SetParent(A);
-  Field->SetTabStop(true);
-  Field->SetFocus();
-  Pump();
-  ASSERT_TRUE(A->IsActive());
+  B->DockTo(Site, dtLeft, -1);
+  auto NewField = [](TkxDockPanel* P) {
+    auto* E = new TBox(P);
+    E->SetParent(P);
+    E->SetTabStop(true);
+    return E;
+  };
+  TBox* Field = NewField(A);
+  TBox* Other = NewField(B);
   struct Recorder : TObject {
     std::vector<std::string> Log;
     void Activated(TkxCustomDockControl* D, bool Active) {
@@ -470,30 +476,46 @@ TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
     }
     void Changed(TObject*) { Log.push_back("changed"); }
   } R;
-  A->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
+  A->OnActivate = B->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
   M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
-  for (bool Named : {true, false}) {
-    SCOPED_TRACE(Named ? "named" : "naming nothing");
+  const struct {
+    const char* Name;
+    bool Named;
+    TBox* From;
+    bool ActiveWhileOpen;
+    std::vector<std::string> LogOpen, LogClosed;  // closed: the focus back where it came from
+  } Cases[] = {
+      {"named, from its field", true, Field, true, {}, {}},
+      {"named, from the other panel", true, Other, true, {"B-", "A+", "changed"}, {"A-", "B+", "changed"}},
+      {"naming nothing, from its field", false, Field, false, {"A-"}, {"A+", "changed"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.From->SetFocus();
+    Pump();
+    ASSERT_EQ(GetDockingController()->ActiveDockControl(), Case.From->Parent());
     R.Log.clear();
     auto* Drop = new TDropDown(F);
     Drop->OwnerWnd = F->Handle();
     Drop->HandleNeeded();
-    if (Named) SetPopupOwnerWindow(Drop->Handle(), Field->Handle());
+    if (Case.Named) SetPopupOwnerWindow(Drop->Handle(), Field->Handle());
     SetWindowPos(Drop->Handle(), HWND_TOP, 300, 300, 100, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     ::SetFocus(Drop->Handle());
     Pump();
-    ASSERT_EQ(GetFocus(), Drop->Handle());
-    EXPECT_EQ(A->IsActive(), Named);
+    EXPECT_EQ(GetFocus(), Drop->Handle());
+    EXPECT_EQ(A->IsActive(), Case.ActiveWhileOpen);
+    EXPECT_EQ(R.Log, Case.LogOpen);
+    R.Log.clear();
     SetWindowPos(Drop->Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    ::SetFocus(Field->Handle());
+    ::SetFocus(Case.From->Handle());
     Pump();
-    EXPECT_TRUE(A->IsActive());
-    EXPECT_EQ(R.Log, Named ? std::vector<std::string>{} : (std::vector<std::string>{"A-", "A+", "changed"}));
+    EXPECT_EQ(GetDockingController()->ActiveDockControl(), Case.From->Parent());
+    EXPECT_EQ(R.Log, Case.LogClosed);
     delete Drop;
     Pump();
   }
-  A->OnActivate = TkxActivateEvent();
+  A->OnActivate = B->OnActivate = TkxActivateEvent();
   M->OnActiveDockControlChanged = TNotifyEvent();
 }
 
