@@ -691,6 +691,8 @@ class TuxDBDataRelation : public TuxCustomDataRelation {
   TuxDBDataField* MasterKeyField() const { return FMasterKeyField; }
 
  private:
+  // The pattern controller of the level this relation leads to.
+  TuxDBDataController* PatternDetail() const;
   TuxDBDataField* FMasterKeyField = nullptr;  // owned by the master's field list
 };
 

@@ -281,6 +281,18 @@ class DBBookFormTest : public CtlTest {
     }
     return R;
   }
+  // The cells of Table that differ between two read-backs of it (rows by
+  // id, in the same order), as "table id column N: before -> after".
+  static std::vector<std::string> CellChanges(const char* Table, const TSqlRows& Before, const TSqlRows& After) {
+    std::vector<std::string> R;
+    if (Before.size() != After.size()) R.push_back(std::string(Table) + ": rows added or removed");
+    for (std::size_t I = 0; I < Before.size() && I < After.size(); ++I)
+      for (std::size_t C = 0; C < Before[I].size() && C < After[I].size(); ++C)
+        if (Before[I][C] != After[I][C])
+          R.push_back(std::string(Table) + " " + Before[I][0] + " column " + std::to_string(C) + ": " + Before[I][C] +
+                      " -> " + After[I][C]);
+    return R;
+  }
   std::vector<std::string> FileChapters(int Id) {
     std::vector<std::string> R;
     for (const auto& Row : Db->Query("SELECT 序号, 章名 FROM 章 WHERE 书id = " + std::to_string(Id) + " ORDER BY 序号"))

@@ -204,6 +204,7 @@ struct State {
   MouseTrack track;
   std::string lastKeyText;  // CP936 text of the key down being translated
   bool imeComposing = false;
+  HWND imeTarget = nullptr;  // the window the open composition was started in
   unsigned lastKeyDown = 0;  // the last key pressed (Alt alone enters menu mode)
   int beeps = 0;
   Sink sink;
@@ -301,6 +302,10 @@ bool ImeCompositionFont(LOGFONTA* lf);
 void ImeShowComposition(HWND target);
 void ImeEndComposition(HWND target);
 void ImeResetComposition();  // the window manager was reset: no window is left
+// Ends the open composition (if any) in the window it was started in: its
+// text committed there (or cancelled), the input method told to forget it.
+// False when nothing was being composed.
+bool ImeEndOpenComposition(bool commit);
 HWND CaretOwner();  // caret.cpp
 RECT CaretRect();   // in its owner's client coordinates
 // Cooked input-method messages carrying their string (WM_IME_COMPOSITION underneath).
