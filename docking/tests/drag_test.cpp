@@ -22,6 +22,21 @@ class DragTest : public DockFormTest {
     hb->MouseMove(X, Y);
     Pump();
   }
+  // A field in panel P that takes the focus.
+  static TBox* NewField(TkxDockPanel* P) {
+    auto* E = new TBox(P);
+    E->SetParent(P);
+    E->SetTabStop(true);
+    return E;
+  }
+  // Notes the panels' activation ("A+", "A-") and the manager's "changed".
+  struct Recorder : TObject {
+    std::vector<std::string> Log;
+    void Activated(TkxCustomDockControl* D, bool Active) {
+      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
+    }
+    void Changed(TObject*) { Log.push_back("changed"); }
+  };
   // Presses at From, leaves the caption in small steps and releases at To.
   void DragTo(const TPoint& From, const TPoint& To, int Steps = 6) {
     MoveTo(From.x, From.y);
@@ -414,15 +429,9 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
   A->DockTo(Site, dtClient, -1);
   B->DockTo(A, dtClient, -1);
   C->DockTo(Site, dtLeft, -1);
-  auto Field = [](TkxDockPanel* P) {
-    auto* E = new TBox(P);
-    E->SetParent(P);
-    E->SetTabStop(true);
-    return E;
-  };
-  TBox* EA = Field(A);
-  Field(B);
-  TBox* EC = Field(C);
+  TBox* EA = NewField(A);
+  NewField(B);
+  TBox* EC = NewField(C);
   A->Activate();
   TkxTabContainerDockSite* T = A->TabContainer();
   EC->SetFocus();
@@ -461,21 +470,9 @@ TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
   TkxDockPanel* B = NewPanel(F, "B");
   A->DockTo(Site, dtClient, -1);
   B->DockTo(Site, dtLeft, -1);
-  auto NewField = [](TkxDockPanel* P) {
-    auto* E = new TBox(P);
-    E->SetParent(P);
-    E->SetTabStop(true);
-    return E;
-  };
   TBox* Field = NewField(A);
   TBox* Other = NewField(B);
-  struct Recorder : TObject {
-    std::vector<std::string> Log;
-    void Activated(TkxCustomDockControl* D, bool Active) {
-      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
-    }
-    void Changed(TObject*) { Log.push_back("changed"); }
-  } R;
+  Recorder R;
   A->OnActivate = B->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
   M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
   const struct {
@@ -558,10 +555,8 @@ TEST_F(DragTest, APressInsideAPanelActivatesItOnceAndInsideTheActiveOneNotAtAll)
   B->DockTo(A, dtClient, -1);
   C->MakeFloating(900, 200);
   auto Field = [](TkxDockPanel* P) {
-    auto* E = new TBox(P);
-    E->SetParent(P);
+    TBox* E = NewField(P);
     E->SetBounds(10, 10, 80, 20);
-    E->SetTabStop(true);
     return E;
   };
   TBox* EA = Field(A);
@@ -569,13 +564,7 @@ TEST_F(DragTest, APressInsideAPanelActivatesItOnceAndInsideTheActiveOneNotAtAll)
   TBox* EC = Field(C);
   A->Activate();
   Pump();
-  struct Recorder : TObject {
-    std::vector<std::string> Log;
-    void Activated(TkxCustomDockControl* D, bool Active) {
-      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
-    }
-    void Changed(TObject*) { Log.push_back("changed"); }
-  } R;
+  Recorder R;
   for (TkxCustomDockControl* D : {static_cast<TkxCustomDockControl*>(A), static_cast<TkxCustomDockControl*>(B),
                                   static_cast<TkxCustomDockControl*>(C), static_cast<TkxCustomDockControl*>(A->TabContainer())})
     D->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
