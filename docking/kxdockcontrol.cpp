@@ -809,9 +809,14 @@ void TkxCustomDockControl::DoEnter() {
   TCustomControl::DoEnter();
 }
 
+// The press reaches the innermost dock control first: it becomes the active
+// one (its containers before it, in one activation) unless it already is or
+// holds the active one, so a press inside the active panel changes nothing and
+// the containers that the message is passed on to find the panel active.
 void TkxCustomDockControl::WMMouseActivate(TMessage& Message) {
+  TkxCustomDockControl* A = Controller()->ActiveDockControl();
+  if (!A || !A->IsDescendantOf(this)) Activate();
   TCustomControl::Dispatch(Message);
-  Activate();
 }
 
 // ---- visibility ----

@@ -22,6 +22,15 @@ template <class T>
 void RemoveAll(std::vector<T*>& V, const T* X) {
   V.erase(std::remove(V.begin(), V.end(), X), V.end());
 }
+
+// A window inside a pop-up counts as the control the pop-up drops from: the
+// editor framework's pop-ups through its hook, the others by the window they
+// name. nullptr when the hook finds the window outside every control.
+HWND OwnerWindowOf(HWND H) {
+  if (DockingOwnerWindowHook) H = DockingOwnerWindowHook(H);
+  if (HWND Owner = H ? PopupOwnerWindow(H) : nullptr) H = Owner;
+  return H;
+}
 }  // namespace
 
 TkxDockingController* GetDockingController() {
@@ -547,11 +556,15 @@ void TkxDockingController::RedrawActiveCaption() {
   if (TkxContainerDockSite* C = FActiveDockControl->Container()) C->RedrawCaption();
 }
 
+// The focus in a pop-up that drops from a control inside counts as inside.
 bool TkxDockingController::IsDockControlFocusedEx(TkxCustomDockControl* AControl) {
   if (!AControl->HandleAllocated()) return false;
   HWND Own = AControl->Handle();
-  for (HWND H = GetFocus(); H; H = GetParent(H))
+  for (HWND H = GetFocus(); H; H = GetParent(H)) {
+    H = OwnerWindowOf(H);
+    if (!H) return false;
     if (H == Own) return true;
+  }
   return false;
 }
 
@@ -669,7 +682,7 @@ TkxDockSite* TkxDockingController::GetNearestDockSiteAtPos(const TPoint& P) {
 
 TkxCustomDockControl* TkxDockingController::GetDockControlForWindow(HWND Wnd) {
   for (HWND H = Wnd; H; H = GetParent(H)) {
-    if (DockingOwnerWindowHook) H = DockingOwnerWindowHook(H);
+    H = OwnerWindowOf(H);
     if (!H) return nullptr;
     TWinControl* W = FindControl(H);
     if (auto* C = dynamic_cast<TkxCustomDockControl*>(W)) return C;

@@ -354,7 +354,9 @@ void TkxFloatForm::WMMove2(TMessage& Message) {
 
 void TkxFloatForm::WMMouseActivate2(TMessage& Message) {
   TCustomForm::Dispatch(Message);
-  if (FDockSite) FDockSite->Activate();
+  // A press on a panel inside has made that panel the active one already.
+  TkxCustomDockControl* A = GetDockingController()->ActiveDockControl();
+  if (FDockSite && (!A || !A->IsDescendantOf(FDockSite))) FDockSite->Activate();
 }
 
 void TkxFloatForm::WMNCLButtonDown(TMessage& Message) {

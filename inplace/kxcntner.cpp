@@ -1026,6 +1026,7 @@ void TkxInplacePopupControl::CreateParams(TCreateParams& Params) {
 }
 
 void TkxInplacePopupControl::ShowPopup() {
+  if (FOwnerEdit && FOwnerEdit->HandleAllocated()) SetPopupOwnerWindow(Handle(), FOwnerEdit->Handle());
   ShowWindow(Handle(), SW_SHOW);
   if (TCustomForm* f = OwnerForm())
     if (f->HandleAllocated()) SendMessageA(f->Handle(), WM_NCACTIVATE, TRUE, 0);

@@ -423,6 +423,8 @@ bool TkxPopupEditForm::IsPopupFormFocused() {
 void TkxPopupEditForm::ShowPopup() {
   FormList().push_back(this);
   if (FEditor) FEditor->FreeNotification(this);
+  HandleNeeded();
+  SetPopupOwnerWindow(Handle(), FEditor && FEditor->HandleAllocated() ? FEditor->Handle() : nullptr);
   Show();
   SetModalResult(0);
   while (Visible() && FEditor && Application && !Application->Terminated()) {

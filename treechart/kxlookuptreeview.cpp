@@ -660,6 +660,7 @@ void TCustomkxVTreeViewEdit::DropDown() {
   p.y = std::max(p.y, int(work.top));
   if (p.y + h > work.bottom) p.y = p.y - (Height() + h);
   popup->HandleNeeded();
+  SetPopupOwnerWindow(popup->Handle(), Handle());
   popup->SetBounds(p.x, p.y, w, h);
   FDroppedDown = true;
   // The list closes when the window manager moves or sizes the edit's form.

@@ -16,6 +16,7 @@
 #include "editor/txteditinit.h"
 #include "framework/framework_init.h"
 #include "inplace/inplace_init.h"
+#include "inspector/kxinspector.h"
 #include "inspector/inspector_init.h"
 #include "pagecontrol/pagecontrol_init.h"
 #include "treechart/chartsinit.h"
@@ -140,6 +141,14 @@ class AppTest : public CtlTest {
     ASSERT_NE(n, nullptr) << Key;
     ClickAt(LabelPoint(Tree, n));
     ASSERT_EQ(Tree->Selected(), n);
+  }
+  // The value cell of an inspector's row on the screen.
+  static RECT ValueCell(TCustomkxInspector* Insp, TkxInspectorRow* Row) {
+    TRect r;
+    Insp->GetRowRect(Row->Node(), r);
+    const TPoint tl = Insp->ClientToScreen(TPoint(r.left + Insp->DividerPos() + 2, r.top + 1));
+    const TPoint br = Insp->ClientToScreen(TPoint(r.right - 1, r.bottom - 1));
+    return RECT{tl.x, tl.y, br.x, br.y};
   }
   // Clicks into an editor and types Text (UTF-8) at the end of its text
   // through the input method.

@@ -120,6 +120,51 @@ TEST_F(LibReplaceTest, TheBrowserShowsTheChosenAliasListAndLoadsTheClickedTable)
   EXPECT_EQ(Child<TSearchallForm>(), nullptr);
 }
 
+// The browser's list chosen with the mouse, twice, as the author does: the
+// list drops under the combo box and a click on a row picks it. The drop-down
+// leaves the 查找 panel as it was, so 小说别名 after 类型 keeps the node types
+// in the tree; and a click on a row of the 叙述元 list loads that table.
+TEST_F(LibReplaceTest, AListPickedWithTheMouseStaysTheBrowsersChoice) {
+  OpenWindow();
+  TLibDataModule* m = LibDataModule;
+  auto pick = [&](int Row) {
+    ClickAt(At(R->ComboBox1, 20, R->ComboBox1->Height() / 2));
+    ASSERT_TRUE(R->ComboBox1->DroppedDown());
+    const HWND list = TopWindowAt(At(R->ComboBox1, 20, R->ComboBox1->Height() + 4));
+    char cls[32] = {};
+    GetClassNameA(list, cls, sizeof cls);
+    ASSERT_STREQ(cls, "ComboLBox");
+    RECT lr;
+    GetWindowRect(list, &lr);
+    const int h = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    ClickAt(TPoint(lr.left + 10, lr.top + 1 + Row * h + h / 2));
+    ASSERT_FALSE(R->ComboBox1->DroppedDown());
+    ASSERT_EQ(R->ComboBox1->ItemIndex(), Row);
+  };
+  auto texts = [&] {
+    std::vector<std::string> r;
+    R->kxDBTreeView1->FullExpand();
+    for (TTreeNode* n = R->kxDBTreeView1->Items()->GetFirstNode(); n; n = n->GetNext()) r.push_back(U8(n->Text()));
+    return r;
+  };
+  pick(4);  // 类型
+  EXPECT_EQ(R->kxDBTreeView1->DataSource(), m->NodeTypeDS);
+  const std::vector<std::string> types = texts();
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), "00");
+  pick(5);  // 小说别名: the list stays
+  EXPECT_EQ(m->ComomDS, m->NodeTypeDS);
+  EXPECT_EQ(R->kxDBTreeView1->DataSource(), m->NodeTypeDS);
+  EXPECT_EQ(texts(), types);
+
+  pick(1);  // 叙述元
+  EXPECT_EQ(R->kxDBTreeView1->DataSource(), m->memAliasTableDS);
+  ASSERT_EQ(texts(), std::vector<std::string>{"叙事素材"});
+  ClickNode(R->kxDBTreeView1, 1);
+  EXPECT_TRUE(m->TableForReplace->Active());
+  EXPECT_EQ(m->TableForReplace->TableName(), "mem1");
+}
+
 // A list row renamed in place in the browser and the window closed with
 // Ctrl+F4: the library file holds the new name at once.
 TEST_F(LibReplaceTest, ARowRenamedInTheBrowserIsInTheFileAsSoonAsTheWindowCloses) {

@@ -103,14 +103,6 @@ class StoryTest : public AppTest {
     return s;
   }
   TTreeNode* NodeOf(TkxDBTreeView* Tree, int Key) { return Tree->FindNodeByKey(Variant(Key)); }
-  // The value cell of an inspector's row on the screen.
-  static RECT ValueCell(TkxDBInspector* Insp, TkxInspectorRow* Row) {
-    TRect r;
-    Insp->GetRowRect(Row->Node(), r);
-    const TPoint tl = Insp->ClientToScreen(TPoint(r.left + Insp->DividerPos() + 2, r.top + 1));
-    const TPoint br = Insp->ClientToScreen(TPoint(r.right - 1, r.bottom - 1));
-    return RECT{tl.x, tl.y, br.x, br.y};
-  }
   TRawImage CellShot(TkxDBInspector* Insp, TkxInspectorRow* Row) {
     const RECT r = ValueCell(Insp, Row);
     TRawImage img;

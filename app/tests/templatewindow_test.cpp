@@ -4,6 +4,8 @@
 // file as another program would read it.
 #include "app/templatewindow.h"
 #include "app/tests/libwindowtest.h"
+#include "inplace/kxpopupedit.h"
+#include "inspector/kxdbinsp.h"
 #include "platform/controls/tests/fullrepaint.h"
 #include "treechart/fceditor.h"
 
@@ -286,6 +288,93 @@ TEST_F(TemplateWindowTest, TheGuttersLineNumbersTallerThanARowRepaintLikeAFullRe
     else hb->CommitText(s.Commit);
     Pump();
     EXPECT_EQ(unlikeAFullRepaint(), 0) << "after " << s.What;
+  }
+}
+
+// Works a row's pop-up box from the idle loop, as the author does with the
+// mouse: a click on the chooser in the box drops its tree; with the tree
+// down, Down and Enter pick a node; the box then closes with Esc.
+class TChooserPick : public TObject {
+ public:
+  HeadlessBackend* Hb = nullptr;
+  TkxDBInspector* Insp = nullptr;
+  TkxDBLookupTreeView* Chooser = nullptr;
+  int Step = 0;
+  bool Hosted = false, Dropped = false, BoxOpenWithTreeDown = false, BoxOpenAfterPick = false, Picked = false;
+  Variant Key;  // the chooser's value after the pick
+  void Idle(TObject*, bool& IdleDone) {
+    IdleDone = false;
+    auto* edit = dynamic_cast<TkxInplacePopupEdit*>(Insp->CurrentEditor());
+    if (!edit || !edit->PopupForm() || !edit->PopupForm()->Visible()) return;
+    TkxPopupEditForm* box = edit->PopupForm();
+    if (++Step > 80) {  // never hang the test: give up and close
+      box->SetModalResult(mrCancel);
+      return;
+    }
+    if (Step == 1) {
+      Hosted = Chooser->Parent() == box && Chooser->HandleAllocated();
+      if (!Hosted) return;
+      const TPoint p = Chooser->ClientToScreen(TPoint(20, Chooser->Height() / 2));
+      Hb->AdvanceClock(2000);
+      Hb->Click(p.x, p.y);
+    } else if (!Dropped) {
+      Dropped = Chooser->DroppedDown();
+      if (!Dropped) return;
+      BoxOpenWithTreeDown = box->Visible();
+      Hb->Key(VK_DOWN);
+      Hb->Key(VK_RETURN);
+    } else if (!Picked) {
+      if (Chooser->DroppedDown()) return;
+      Picked = true;
+      BoxOpenAfterPick = box->Visible();
+      Key = Chooser->KeyValue();
+      Hb->Key(VK_ESCAPE);
+    }
+  }
+};
+
+// The 库存 and 路径 values of a template node picked in their pop-up boxes
+// with the mouse: each box stays open while its chooser's tree is down and
+// after the pick, and the picked key is the node's.
+TEST_F(TemplateWindowTest, ARowsPopupBoxStaysOpenWhileItsChoosersTreeIsDown) {
+  Open();
+  MainForm->SetBounds(0, 0, 1100, 750);
+  Pump();
+  Select(W->RightTree, 4);
+  W->kxDockPanel17->Activate();
+  Pump();
+  TkxDBInspector* insp = W->rightDBInspector;
+  ASSERT_TRUE(insp->Showing());
+  const struct {
+    const char* Row;
+    TkxDBLookupTreeView* Chooser;
+    const char* Field;
+  } cases[] = {{"rightRowLinkTable", W->kxDBLookupTreeView3, "tlinktable"},
+               {"rightRowLinkPath", W->kxDBLookupTreeView4, "tlinkpath"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Row);
+    auto* row = dynamic_cast<TkxInspectorRow*>(W->FindComponent(c.Row));
+    ASSERT_NE(row, nullptr);
+    const RECT cell = ValueCell(insp, row);
+    ClickAt(TPoint(cell.left + 30, (cell.top + cell.bottom) / 2));  // the row is edited
+    ASSERT_NE(dynamic_cast<TkxInplacePopupEdit*>(insp->CurrentEditor()), nullptr);
+    TChooserPick pick;
+    pick.Hb = hb;
+    pick.Insp = insp;
+    pick.Chooser = c.Chooser;
+    Application->OnIdle = TIdleEvent(&pick, &TChooserPick::Idle);
+    hb->AdvanceClock(2000);
+    hb->Click(cell.right - 6, (cell.top + cell.bottom) / 2);  // the editor's button
+    Pump();
+    Application->OnIdle = TIdleEvent();
+    EXPECT_TRUE(pick.Hosted);
+    EXPECT_TRUE(pick.Dropped);
+    EXPECT_TRUE(pick.BoxOpenWithTreeDown);
+    EXPECT_TRUE(pick.BoxOpenAfterPick);
+    EXPECT_LE(pick.Step, 80) << "the pop-up stayed open";
+    ASSERT_FALSE(pick.Key.IsNull());
+    EXPECT_EQ(LibDataModule->StoryTable->FieldByName("tid")->AsInteger(), 4);
+    EXPECT_EQ(LibDataModule->StoryTable->FieldByName(c.Field)->AsString(), pick.Key.AsString());
   }
 }
 

@@ -22,6 +22,21 @@ class DragTest : public DockFormTest {
     hb->MouseMove(X, Y);
     Pump();
   }
+  // A field in panel P that takes the focus.
+  static TBox* NewField(TkxDockPanel* P) {
+    auto* E = new TBox(P);
+    E->SetParent(P);
+    E->SetTabStop(true);
+    return E;
+  }
+  // Notes the panels' activation ("A+", "A-") and the manager's "changed".
+  struct Recorder : TObject {
+    std::vector<std::string> Log;
+    void Activated(TkxCustomDockControl* D, bool Active) {
+      Log.push_back(std::string(D->Name().c_str()) + (Active ? "+" : "-"));
+    }
+    void Changed(TObject*) { Log.push_back("changed"); }
+  };
   // Presses at From, leaves the caption in small steps and releases at To.
   void DragTo(const TPoint& From, const TPoint& To, int Steps = 6) {
     MoveTo(From.x, From.y);
@@ -414,15 +429,9 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
   A->DockTo(Site, dtClient, -1);
   B->DockTo(A, dtClient, -1);
   C->DockTo(Site, dtLeft, -1);
-  auto Field = [](TkxDockPanel* P) {
-    auto* E = new TBox(P);
-    E->SetParent(P);
-    E->SetTabStop(true);
-    return E;
-  };
-  TBox* EA = Field(A);
-  Field(B);
-  TBox* EC = Field(C);
+  TBox* EA = NewField(A);
+  NewField(B);
+  TBox* EC = NewField(C);
   A->Activate();
   TkxTabContainerDockSite* T = A->TabContainer();
   EC->SetFocus();
@@ -438,6 +447,73 @@ TEST_F(DragTest, TheKeyboardFocusMovingIntoAPageMakesItTheActiveOne) {
   Pump();
   EXPECT_EQ(F->ActiveControl(), EC);
   EXPECT_EQ(GetDockingController()->ActiveDockControl(), C);
+}
+
+// A pop-up window that drops from a field of a panel (a calendar, a drop-down
+// tree) and names the field: the focus moving into it and back keeps the
+// panel active, with nobody told; given the focus while another panel is
+// active, it makes its field's panel the active one and keeps the focus (the
+// panel does not take it back for itself). A pop-up that names nothing is
+// outside every panel, and the focus moving into it deactivates the panel.
+TEST_F(DragTest, TheFocusInAPopupOfAPanelsFieldKeepsThePanelActive) {
+  class TDropDown : public TBox {
+   public:
+    using TBox::TBox;
+    HWND OwnerWnd = nullptr;
+    void CreateParams(TCreateParams& Params) override {
+      TBox::CreateParams(Params);
+      Params.Style = (Params.Style & ~DWORD(WS_CHILD)) | WS_POPUP | WS_BORDER;
+      Params.WndParent = OwnerWnd;
+    }
+  };
+  TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
+  A->DockTo(Site, dtClient, -1);
+  B->DockTo(Site, dtLeft, -1);
+  TBox* Field = NewField(A);
+  TBox* Other = NewField(B);
+  Recorder R;
+  A->OnActivate = B->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
+  M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
+  const struct {
+    const char* Name;
+    bool Named;
+    TBox* From;
+    bool ActiveWhileOpen;
+    std::vector<std::string> LogOpen, LogClosed;  // closed: the focus back where it came from
+  } Cases[] = {
+      {"named, from its field", true, Field, true, {}, {}},
+      {"named, from the other panel", true, Other, true, {"B-", "A+", "changed"}, {"A-", "B+", "changed"}},
+      {"naming nothing, from its field", false, Field, false, {"A-"}, {"A+", "changed"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.From->SetFocus();
+    Pump();
+    ASSERT_EQ(GetDockingController()->ActiveDockControl(), Case.From->Parent());
+    R.Log.clear();
+    auto* Drop = new TDropDown(F);
+    Drop->OwnerWnd = F->Handle();
+    Drop->HandleNeeded();
+    if (Case.Named) SetPopupOwnerWindow(Drop->Handle(), Field->Handle());
+    SetWindowPos(Drop->Handle(), HWND_TOP, 300, 300, 100, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetFocus(Drop->Handle());
+    Pump();
+    EXPECT_EQ(GetFocus(), Drop->Handle());
+    EXPECT_EQ(A->IsActive(), Case.ActiveWhileOpen);
+    EXPECT_EQ(R.Log, Case.LogOpen);
+    R.Log.clear();
+    SetWindowPos(Drop->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    ::SetFocus(Case.From->Handle());
+    Pump();
+    EXPECT_EQ(GetDockingController()->ActiveDockControl(), Case.From->Parent());
+    EXPECT_EQ(R.Log, Case.LogClosed);
+    delete Drop;
+    Pump();
+  }
+  A->OnActivate = B->OnActivate = TkxActivateEvent();
+  M->OnActiveDockControlChanged = TNotifyEvent();
 }
 
 // A press on a panel that holds nothing to focus (its caption, or its empty
@@ -465,6 +541,63 @@ TEST_F(DragTest, APressOnAPanelWithNothingToFocusActivatesIt) {
     EXPECT_TRUE(C.Panel->IsActive());
   }
   EXPECT_FALSE(B->IsActive());
+}
+
+// Presses on the fields of panels: A and B are pages of a tab container, C
+// floats on its own. A press inside the active panel tells nobody anything;
+// a press inside another panel makes it the active one (its container
+// first), and the manager and the panels hear of it once.
+TEST_F(DragTest, APressInsideAPanelActivatesItOnceAndInsideTheActiveOneNotAtAll) {
+  TkxDockPanel* A = NewPanel(F, "A");
+  TkxDockPanel* B = NewPanel(F, "B");
+  TkxDockPanel* C = NewPanel(F, "C", 200, 150);
+  A->DockTo(Site, dtClient, -1);
+  B->DockTo(A, dtClient, -1);
+  C->MakeFloating(900, 200);
+  auto Field = [](TkxDockPanel* P) {
+    TBox* E = NewField(P);
+    E->SetBounds(10, 10, 80, 20);
+    return E;
+  };
+  TBox* EA = Field(A);
+  Field(B);
+  TBox* EC = Field(C);
+  A->Activate();
+  Pump();
+  Recorder R;
+  for (TkxCustomDockControl* D : {static_cast<TkxCustomDockControl*>(A), static_cast<TkxCustomDockControl*>(B),
+                                  static_cast<TkxCustomDockControl*>(C), static_cast<TkxCustomDockControl*>(A->TabContainer())})
+    D->OnActivate = TkxActivateEvent(&R, &Recorder::Activated);
+  M->OnActiveDockControlChanged = TNotifyEvent(&R, &Recorder::Changed);
+  const struct {
+    const char* Name;
+    TBox* Field;
+    TkxDockPanel* Active;
+    std::vector<std::string> Log;
+  } Cases[] = {
+      {"the field of the active page", EA, A, {}},
+      {"again", EA, A, {}},
+      {"the field of the floating panel", EC, C, {"A-", "C+", "changed"}},
+      {"the field of the floating panel again", EC, C, {}},
+      {"back to the page's field", EA, A, {"C-", "A+", "changed"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    R.Log.clear();
+    const TPoint P = ScreenOf(Case.Field, 10, 10);
+    hb->AdvanceClock(1000);  // never a double click
+    MoveTo(P.x, P.y);
+    hb->MouseDown(P.x, P.y);
+    hb->MouseUp(P.x, P.y);
+    Pump();
+    EXPECT_EQ(GetDockingController()->ActiveDockControl(), Case.Active);
+    EXPECT_EQ(GetFocus(), Case.Field->Handle());
+    EXPECT_EQ(R.Log, Case.Log);
+  }
+  for (TkxCustomDockControl* D : {static_cast<TkxCustomDockControl*>(A), static_cast<TkxCustomDockControl*>(B),
+                                  static_cast<TkxCustomDockControl*>(C), static_cast<TkxCustomDockControl*>(A->TabContainer())})
+    D->OnActivate = TkxActivateEvent();
+  M->OnActiveDockControlChanged = TNotifyEvent();
 }
 
 TEST_F(DragTest, CaptionButtonsActWhenReleasedOverThemselves) {

@@ -1344,6 +1344,22 @@ TWinControl* FindControl(HWND Handle) {
   return static_cast<TWinControl*>(GetPropA(Handle, kControlProp));
 }
 
+namespace {
+const char* const kPopupOwnerProp = "PvPopupOwner";
+}
+
+void SetPopupOwnerWindow(HWND Popup, HWND Owner) {
+  if (!Popup || !IsWindow(Popup)) return;
+  if (Owner) SetPropA(Popup, kPopupOwnerProp, Owner);
+  else RemovePropA(Popup, kPopupOwnerProp);
+}
+
+HWND PopupOwnerWindow(HWND Popup) {
+  if (!Popup || !IsWindow(Popup)) return nullptr;
+  const HWND Owner = static_cast<HWND>(GetPropA(Popup, kPopupOwnerProp));
+  return Owner && IsWindow(Owner) ? Owner : nullptr;
+}
+
 TCustomForm* GetParentForm(TControl* Control, bool TopForm) {
   if (!Control) return nullptr;
   if (!TopForm) {

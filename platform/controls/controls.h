@@ -1114,6 +1114,12 @@ void SetCaptureControl(TControl* Control);
 TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 // As GetParentForm, raising EInvalidOperation when the control has no form.
 TCustomForm* ValidParentForm(TControl* Control, bool TopForm = true);
+// A pop-up window that drops down from a control (a calendar, a drop-down
+// tree, a pop-up form) names that control's window, so that code following
+// the focus can count a window inside the pop-up as part of the control.
+// PopupOwnerWindow is nullptr for a window that names none.
+void SetPopupOwnerWindow(HWND Popup, HWND Owner);
+HWND PopupOwnerWindow(HWND Popup);
 
 // ---- helper windows ----
 // A hidden window whose messages go to Method (timers, the drag manager,

@@ -405,6 +405,20 @@ void TCustomForm::IconChanged(TObject*) {
   if (HandleAllocated()) SendMessageA(FHandle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
 }
 
+namespace {
+// The form that stays the application's active form while a pop-up control
+// that belongs to no form has the activation (a drop-down tree, a calendar):
+// such a window is no form of the application, so the form is neither
+// deactivated for it nor activated again when the activation comes back.
+// Kept by handle, so that a form freed meanwhile is never touched.
+HWND gFormBehindPopup = nullptr;
+
+bool IsFormlessPopup(HWND Window) {
+  TWinControl* c = Window ? FindControl(Window) : nullptr;
+  return c && !c->Parent() && !dynamic_cast<TCustomForm*>(c);
+}
+}  // namespace
+
 TCustomForm::TCustomForm(TComponent* AOwner, int) : TCustomForm(AOwner) {
   // Nothing to read: the form can be shown as soon as it exists.
   FCreateNew = true;
@@ -412,6 +426,7 @@ TCustomForm::TCustomForm(TComponent* AOwner, int) : TCustomForm(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+  if (FHandle && gFormBehindPopup == FHandle) gFormBehindPopup = nullptr;
   FCanvas->FreeHandle();
   // an MDI child's window goes through its client here, while the form is still whole
   if (FFormStyle == fsMDIChild && FHandle) DestroyWindowHandle();
@@ -764,6 +779,7 @@ void TCustomForm::CMVisibleChanged3(TMessage& M) {
     }
   } else {
     if (!FHandle || !FShowing) return;
+    if (gFormBehindPopup == FHandle) LoseActivation();  // hidden while a pop-up of its own is active
     DoHide();
     TCustomForm* main = Application ? Application->MainForm() : nullptr;
     bool wasActiveChild = FFormStyle == fsMDIChild && main && main->ActiveMDIChild() == this;
@@ -971,6 +987,8 @@ int TCustomForm::ShowModal() {
 // -- activation and focus --
 
 void TCustomForm::WndProc(TMessage& Message) {
+  // The activation leaves the application: a form behind a pop-up is no longer active.
+  if (Message.Msg == WM_ACTIVATEAPP && !Message.WParam) ReleaseFormBehindPopup(nullptr);
   if (Message.Msg == WM_SETFOCUS && FHandle) {
     TWinControl* target = nullptr;
     if (FFormStyle == fsMDIForm) target = ActiveMDIChild();
@@ -986,9 +1004,27 @@ void TCustomForm::WndProc(TMessage& Message) {
   TScrollingWinControl::WndProc(Message);
 }
 
+void TCustomForm::ReleaseFormBehindPopup(TCustomForm* Except) {
+  const HWND held = gFormBehindPopup;
+  if (!held || (Except && Except->FHandle == held)) return;
+  gFormBehindPopup = nullptr;
+  if (auto* f = dynamic_cast<TCustomForm*>(FindControl(held))) f->LoseActivation();
+}
+
 void TCustomForm::WMActivate(TMessage& M) {
   DefaultHandler(M);
-  if (FFormStyle == fsMDIForm && LOWORD(M.WParam) != WA_INACTIVE) {
+  const bool active = LOWORD(M.WParam) != WA_INACTIVE;
+  if (!active && FActive && FHandle && FFormStyle != fsMDIChild &&
+      IsFormlessPopup(reinterpret_cast<HWND>(M.LParam))) {
+    gFormBehindPopup = FHandle;
+    return;
+  }
+  if (active && FHandle && gFormBehindPopup == FHandle) {
+    gFormBehindPopup = nullptr;  // back from its pop-up: it never stopped being the active form
+    return;
+  }
+  if (active) ReleaseFormBehindPopup(this);
+  if (FFormStyle == fsMDIForm && active) {
     // The frame's activation goes on to its active child.
     if (TCustomForm* c = ActiveMDIChild()) {
       c->FActive = true;
@@ -998,28 +1034,34 @@ void TCustomForm::WMActivate(TMessage& M) {
       return;
     }
   }
-  bool active = LOWORD(M.WParam) != WA_INACTIVE;
-  if (active == FActive) return;
-  FActive = active;
-  if (active) {
-    if (Screen) Screen->SetActiveForm(this);
-    Activate();
-    if (!FHandle) return;
-    if (FActiveControl && FActiveControl->CanFocus() && !FActiveControl->ComponentState().Contains(csDestroying)) {
-      FocusActiveControlKeepingInner();
-    } else if (!FActiveControl) {
-      TWinControl* first = FindNextControl(nullptr, true, true, false);
-      if (first) first->SetFocus();
-      else ::SetFocus(FHandle);
-    }
-  } else {
-    Deactivate();
-    if (FFormStyle == fsMDIForm)
-      if (TCustomForm* c = ActiveMDIChild()) {
-        c->FActive = false;
-        c->Deactivate();
-      }
+  if (!active) {
+    LoseActivation();
+    return;
   }
+  if (FActive) return;
+  FActive = true;
+  if (Screen) Screen->SetActiveForm(this);
+  Activate();
+  if (!FHandle) return;
+  if (FActiveControl && FActiveControl->CanFocus() && !FActiveControl->ComponentState().Contains(csDestroying)) {
+    FocusActiveControlKeepingInner();
+  } else if (!FActiveControl) {
+    TWinControl* first = FindNextControl(nullptr, true, true, false);
+    if (first) first->SetFocus();
+    else ::SetFocus(FHandle);
+  }
+}
+
+void TCustomForm::LoseActivation() {
+  if (FHandle && gFormBehindPopup == FHandle) gFormBehindPopup = nullptr;
+  if (!FActive) return;
+  FActive = false;
+  Deactivate();
+  if (FFormStyle == fsMDIForm)
+    if (TCustomForm* c = ActiveMDIChild()) {
+      c->FActive = false;
+      c->Deactivate();
+    }
 }
 
 // The default handling of an activation gave the focus back to the window

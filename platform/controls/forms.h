@@ -331,6 +331,12 @@ class TCustomForm : public TScrollingWinControl {
   void WMClose(TMessage& Message);
   void WMActivate(TMessage& Message);
   void FocusActiveControlKeepingInner();
+  // The form stops being the application's active form: Deactivate, and the
+  // same for the active child of an MDI frame.
+  void LoseActivation();
+  // Another form (or another program) takes over from the form that stayed
+  // active behind a pop-up; Except is the form taking it.
+  static void ReleaseFormBehindPopup(TCustomForm* Except);
   void WMMDIActivate(TMessage& Message);
   void WMSysCommand(TMessage& Message);
   void WMCommand2(TWMCommand& Message);

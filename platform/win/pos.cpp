@@ -263,7 +263,7 @@ static void SendActivateApp(bool active, HWND other) {
   (void)other;
 }
 
-bool ActivateWindow(HWND h, int how, bool moveToTop) {
+bool ActivateWindow(HWND h, int how, bool moveToTop, bool moveFocus) {
   State& s = S();
   Wnd* nw = h ? W(h) : nullptr;
   if (h && !nw) return false;
@@ -309,8 +309,10 @@ bool ActivateWindow(HWND h, int how, bool moveToTop) {
   if (!W(h) || s.active != h) return false;
   Send(h, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(h) ? 1 : 0), reinterpret_cast<LPARAM>(old));
   if (!W(h) || s.active != h) return false;
-  // focus left behind in another top-level window goes
-  if (Wnd* f = W(s.focus); f && TopLevelOf(f) != W(h)) SetFocus(nullptr);
+  // A focus left behind in another top-level window goes into the window now
+  // active (a minimised one holds none), and the window losing it hears which.
+  if (moveFocus)
+    if (Wnd* f = W(s.focus); f && TopLevelOf(f) != W(h)) SetFocus((W(h)->style & WS_MINIMIZE) ? nullptr : h);
   return true;
 }
 
@@ -692,7 +694,7 @@ HWND SetFocus(HWND h) {
       return nullptr;
     Wnd* top = TopLevelOf(w);
     if (top && top->h != s.active) {
-      if (!ActivateWindow(top->h, WA_ACTIVE, true)) return nullptr;
+      if (!ActivateWindow(top->h, WA_ACTIVE, true, false)) return nullptr;
       if (!(w = W(h))) return nullptr;
       if (s.focus == h) return old;
       old = s.focus;

@@ -257,7 +257,10 @@ void LinkLast(Wnd* parent, Wnd* w);
 
 // window positions
 BOOL SetWindowPosImpl(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags);
-bool ActivateWindow(HWND h, int how, bool moveToTop);
+// Activates the top-level window h. With moveFocus the focus, when it is not
+// in h after h was told of its activation, goes into h; SetFocus, which moves
+// the focus itself right after, passes false.
+bool ActivateWindow(HWND h, int how, bool moveToTop, bool moveFocus = true);
 void ActivateOtherWindow(HWND hiding);
 void ReleaseCaptureImpl(bool notify);
 

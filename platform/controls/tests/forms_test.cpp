@@ -1247,6 +1247,100 @@ TEST_F(FormsTest, MdiChildrenHearOfTheirActivationOnce) {
   for (int i = 0; i < 2; ++i) kids[i]->OnActivate = kids[i]->OnDeactivate = TNotifyEvent();
 }
 
+// A drop-down control that sits on no form: a pop-up window owned by the
+// form, shown without activation, that takes the focus when it opens.
+class TFormlessDropDown : public TBox {
+  PV_CLASS(TFormlessDropDown, TBox)
+ public:
+  using TBox::TBox;
+  HWND OwnerWnd = nullptr;
+  void CreateParams(TCreateParams& Params) override {
+    TBox::CreateParams(Params);
+    Params.Style = (Params.Style & ~DWORD(WS_CHILD)) | WS_POPUP | WS_BORDER;
+    Params.WndParent = OwnerWnd;
+  }
+  void Drop() {
+    SetWindowPos(Handle(), HWND_TOP, 300, 300, 120, 80, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetFocus(Handle());
+  }
+  void CloseUp() { SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW); }
+};
+
+// The class library's rule for a form's OnActivate and OnDeactivate: they
+// follow the active form of the application, which changes only when another
+// form becomes the active one (or the activation leaves the application). A
+// control that sits on no form taking the activation and the focus (a
+// drop-down tree or calendar opened from the form) leaves the form the active
+// form: no OnDeactivate when it opens, no OnActivate when it closes.
+TEST_F(FormsTest, AControlOnNoFormTakingTheActivationLeavesTheFormActive) {
+  static std::vector<std::string> log;
+  log.clear();
+  struct Listener {
+    std::string Name;
+    void Activated(TObject*) { log.push_back("+" + Name); }
+    void Deactivated(TObject*) { log.push_back("-" + Name); }
+  } listenF{"F"}, listenG{"G"};
+  auto* f = NewObject<TForm>(Application);
+  f->SetBounds(100, 100, 300, 200);
+  auto* box = NewObject<TBox>(f);
+  box->SetParent(f);
+  box->SetTabStop(true);
+  auto* g = NewObject<TForm>(Application);
+  g->SetBounds(500, 100, 200, 150);
+  f->OnActivate = TNotifyEvent(&listenF, &Listener::Activated);
+  f->OnDeactivate = TNotifyEvent(&listenF, &Listener::Deactivated);
+  g->OnActivate = TNotifyEvent(&listenG, &Listener::Activated);
+  g->OnDeactivate = TNotifyEvent(&listenG, &Listener::Deactivated);
+  f->Show();
+  box->SetFocus();
+  Pump();
+  auto* drop = NewObject<TFormlessDropDown>(f);
+  drop->OwnerWnd = f->Handle();
+  drop->HandleNeeded();
+  enum Leave { BackToTheForm, ToAnotherForm, ToAnotherProgram };
+  for (Leave how : {BackToTheForm, ToAnotherForm, ToAnotherProgram}) {
+    SCOPED_TRACE(how);
+    f->SetFocus();
+    box->SetFocus();
+    Pump();
+    ASSERT_TRUE(f->Active());
+    log.clear();
+    drop->Drop();
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), drop->Handle()) << "focusing a window activates its top-level window";
+    EXPECT_EQ(GetFocus(), drop->Handle());
+    EXPECT_TRUE(f->Active());
+    EXPECT_EQ(Screen->ActiveForm(), f);
+    EXPECT_EQ(log, std::vector<std::string>{});
+    switch (how) {
+      case BackToTheForm:
+        drop->CloseUp();
+        ::SetFocus(box->Handle());
+        Pump();
+        EXPECT_EQ(GetActiveWindow(), f->Handle());
+        EXPECT_EQ(log, std::vector<std::string>{});
+        break;
+      case ToAnotherForm:
+        g->Show();
+        Pump();
+        drop->CloseUp();
+        Pump();
+        EXPECT_EQ(log, (std::vector<std::string>{"-F", "+G"}));
+        EXPECT_FALSE(f->Active());
+        break;
+      case ToAnotherProgram:
+        hb->ActivateFromDesktop(0);
+        Pump();
+        drop->CloseUp();
+        Pump();
+        EXPECT_EQ(log, std::vector<std::string>{"-F"});
+        EXPECT_FALSE(f->Active());
+        break;
+    }
+  }
+  f->OnActivate = f->OnDeactivate = g->OnActivate = g->OnDeactivate = TNotifyEvent();
+}
+
 // The frame's MDI client knows the active child and whether it is maximized,
 // keeps a maximized child over its whole area when the frame is resized, and
 // activates the next child when the active one goes.

@@ -192,6 +192,56 @@ TEST_F(WinTest, ActivationRestoresTheFocusedChild) {
   EXPECT_EQ(GetFocus(), c);
 }
 
+// The focus messages name the other window: WM_KILLFOCUS's wParam is the
+// window that receives the focus, WM_SETFOCUS's the window that lost it.
+// Activating a window moves the focus into it even when the window does not
+// take it while it is told of its activation (its WM_ACTIVATE never reaches
+// the default procedure): the window that loses the focus hears which one
+// has it, and the focus never goes nowhere while the application is active.
+// A pop-up shown without activation leaves the active window active and the
+// focus where it was; a child of it given the focus activates the pop-up,
+// and the focus goes straight from the old window to that child.
+TEST_F(WinTest, FocusMessagesNameTheWindowThatReceivesOrLosesTheFocus) {
+  HWND a = Top(0, 0, 200, 200);
+  HWND c = Child(a, 10, 10, 50, 20);
+  HWND b = Top(300, 0, 200, 200);
+  HWND p = Top(50, 250, 150, 100, WS_POPUP | WS_BORDER, 0, a);
+  HWND pc = Child(p, 5, 5, 50, 20);
+  auto keepsActivationToItself = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != WM_ACTIVATE || (h != b && h != p)) return false;
+    *r = 0;  // handled here: the default procedure does not set the focus
+    return true;
+  };
+  R().handler = keepsActivationToItself;
+  SetFocus(c);
+  ASSERT_EQ(GetActiveWindow(), a);
+  Clear();
+  SetActiveWindow(b);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), b);
+  ASSERT_NE(R().Last(c, WM_KILLFOCUS), nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(c, WM_KILLFOCUS)->wp), b);
+  ASSERT_NE(R().Last(b, WM_SETFOCUS), nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(b, WM_SETFOCUS)->wp), c);
+
+  SetFocus(c);
+  ASSERT_EQ(GetActiveWindow(), a);
+  Clear();
+  SetWindowPos(p, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_EQ(GetActiveWindow(), a) << "shown without activation";
+  EXPECT_EQ(GetFocus(), c);
+  EXPECT_EQ(R().Count(a, WM_ACTIVATE), 0);
+  SetFocus(pc);
+  EXPECT_EQ(GetActiveWindow(), p);
+  EXPECT_EQ(GetFocus(), pc);
+  EXPECT_EQ(R().Count(nullptr, WM_KILLFOCUS), 1);
+  ASSERT_NE(R().Last(c, WM_KILLFOCUS), nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(c, WM_KILLFOCUS)->wp), pc);
+  ASSERT_NE(R().Last(pc, WM_SETFOCUS), nullptr);
+  EXPECT_EQ(reinterpret_cast<HWND>(R().Last(pc, WM_SETFOCUS)->wp), c);
+  R().handler = nullptr;
+}
+
 TEST_F(WinTest, HidingTheActiveWindowActivatesTheNextOne) {
   HWND a = Top(0, 0, 200, 200);
   HWND b = Top(300, 0, 200, 200);
