@@ -16,6 +16,7 @@
 #include "framework/uxscrollbar.h"
 #include "grid/grid_init.h"
 #include "grid/uxgridcolumns.h"
+#include "grid/uxgridediting.h"
 #include "grid/uxgridheader.h"
 #include "grid/uxgridindicator.h"
 #include "grid/uxgridrows.h"
