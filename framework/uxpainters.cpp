@@ -1317,24 +1317,31 @@ void DrawPart(TuxCanvas* Canvas, HTHEME Theme, int Part, int State, const TRect&
   DrawThemeBackground(Theme, Canvas->Handle(), Part, State, R);
 }
 
-// The content rectangle of a part within (0, 0, 100, 100).
-bool ContentMargins(HTHEME Theme, int Part, int State, TRect& Margins) {
+// The margins of a part's content rectangle within (0, 0, 100, 100), when its
+// class is there.
+bool ContentMargins(TkxThemeClassKind Kind, int Part, int State, TRect& Margins) {
+  HTHEME Theme = ThemeOf(Kind);
   RECT C{};
-  if (GetThemeBackgroundContentRect(Theme, ScreenDC(), Part, State, uxRect(0, 0, 100, 100), C) != 0) return false;
+  if (!Theme || GetThemeBackgroundContentRect(Theme, ScreenDC(), Part, State, uxRect(0, 0, 100, 100), C) != 0)
+    return false;
   Margins = uxRect(C.left, C.top, 100 - C.right, 100 - C.bottom);
   return true;
 }
 
-bool TrueSize(HTHEME Theme, int Part, int State, TSize& Size) {
+// The true size of a part, when its class is there.
+bool TrueSize(TkxThemeClassKind Kind, int Part, int State, TSize& Size) {
+  HTHEME Theme = ThemeOf(Kind);
   SIZE S{};
-  if (GetThemePartSize(Theme, ScreenDC(), Part, State, TS_TRUE, S) != 0) return false;
+  if (!Theme || GetThemePartSize(Theme, ScreenDC(), Part, State, TS_TRUE, S) != 0) return false;
   Size = TSize{S.cx, S.cy};
   return true;
 }
 
-bool ThemeColor(HTHEME Theme, int Part, int State, int Property, TColor& Color) {
+// A colour property of a part, when its class is there.
+bool ThemeColor(TkxThemeClassKind Kind, int Part, int State, int Property, TColor& Color) {
+  HTHEME Theme = ThemeOf(Kind);
   COLORREF C = 0;
-  if (GetThemeColor(Theme, Part, State, Property, C) != 0) return false;
+  if (!Theme || GetThemeColor(Theme, Part, State, Property, C) != 0) return false;
   Color = TColor(C & 0xFFFFFF);
   return true;
 }
@@ -1362,9 +1369,7 @@ void TuxWinXPLookAndFeelPainter::PaintThemedText(TuxCanvas* Canvas, HTHEME Theme
 TColor TuxWinXPLookAndFeelPainter::DefaultColor(int N) const {
   if (N == 33) return TColor(0xD5FFFF);  // RGB(255,255,213)
   TColor C;
-  if (N == 31)
-    if (HTHEME T = ThemeOf(tckComboBox))
-      if (ThemeColor(T, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) return C;
+  if (N == 31 && ThemeColor(tckComboBox, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) return C;
   return TuxStandardLookAndFeelPainter::DefaultColor(N);
 }
 
@@ -1379,15 +1384,12 @@ TRect TuxWinXPLookAndFeelPainter::GetGroupButtonBounds(const TRect& Bounds, int 
 
 int TuxWinXPLookAndFeelPainter::GetButtonBorderWidth(TuxButtonState State) const {
   TRect M;
-  if (HTHEME T = ThemeOf(tckButton))
-    if (ContentMargins(T, BP_PUSHBUTTON, uxButtonStateToThemeState(State), M)) return M.left;
-  return 2;
+  return ContentMargins(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), M) ? M.left : 2;
 }
 
 TColor TuxWinXPLookAndFeelPainter::GetButtonFaceColor(TuxButtonState State) const {
-  TColor C = clBtnFace;
-  if (HTHEME T = ThemeOf(tckButton)) ThemeColor(T, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_FACECOLOR, C);
-  return C;
+  TColor C;
+  return ThemeColor(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_FACECOLOR, C) ? C : clBtnFace;
 }
 
 TRect TuxWinXPLookAndFeelPainter::GetButtonFocusRect(TuxCanvas* Canvas, const TRect& R) const {
@@ -1400,27 +1402,23 @@ TRect TuxWinXPLookAndFeelPainter::GetButtonFocusRect(TuxCanvas* Canvas, const TR
 
 TRect TuxWinXPLookAndFeelPainter::GetButtonGroupBorderWidths(int ButtonCount, int ButtonIndex) const {
   TRect M;
-  if (HTHEME T = ThemeOf(tckButton))
-    if (ContentMargins(T, BP_PUSHBUTTON, 1, M)) {
-      if (IsThemeBackgroundPartiallyTransparent(T, BP_PUSHBUTTON, 1))
-        M = uxRect(M.left - 1, M.top - 1, M.right - 1, M.bottom - 1);
-      return M;
-    }
-  return TuxStandardLookAndFeelPainter::GetButtonGroupBorderWidths(ButtonCount, ButtonIndex);
+  if (!ContentMargins(tckButton, BP_PUSHBUTTON, 1, M))
+    return TuxStandardLookAndFeelPainter::GetButtonGroupBorderWidths(ButtonCount, ButtonIndex);
+  // a push button with see-through (rounded) corners: each margin one pixel narrower
+  if (IsThemeBackgroundPartiallyTransparent(ThemeOf(tckButton), BP_PUSHBUTTON, 1))
+    M = uxRect(M.left - 1, M.top - 1, M.right - 1, M.bottom - 1);
+  return M;
 }
 
 TColor TuxWinXPLookAndFeelPainter::GetButtonSymbolColor(TuxButtonState State, TColor DefaultColor) const {
   TColor C;
-  if (HTHEME T = ThemeOf(tckButton))
-    if (ThemeColor(T, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_TEXTCOLOR, C)) return C;
+  if (ThemeColor(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_TEXTCOLOR, C)) return C;
   return TuxStandardLookAndFeelPainter::GetButtonSymbolColor(State, DefaultColor);
 }
 
 int TuxWinXPLookAndFeelPainter::GetExpandButtonWidth() const {
   TSize S;
-  if (HTHEME T = ThemeOf(tckTreeView))
-    if (TrueSize(T, TVP_GLYPH, 2, S)) return S.cx;
-  return 12;
+  return TrueSize(tckTreeView, TVP_GLYPH, 2, S) ? S.cx : 12;
 }
 
 int TuxWinXPLookAndFeelPainter::GetSmallExpandButtonWidth() const {
@@ -1429,9 +1427,7 @@ int TuxWinXPLookAndFeelPainter::GetSmallExpandButtonWidth() const {
 
 int TuxWinXPLookAndFeelPainter::GetGroupExpandButtonWidth() const {
   TSize S;
-  if (HTHEME T = ThemeOf(tckExplorerBar))
-    if (TrueSize(T, EBP_NORMALGROUPEXPAND, 1, S)) return S.cx;
-  return 15;
+  return TrueSize(tckExplorerBar, EBP_NORMALGROUPEXPAND, 1, S) ? S.cx : 15;
 }
 
 bool TuxWinXPLookAndFeelPainter::IsOverGroupExpandButton(const TRect& R, const TPoint& P) const {
@@ -1448,24 +1444,20 @@ int TuxWinXPLookAndFeelPainter::GetCheckBorderWidth() const { return ThemeOf(tck
 
 TSize TuxWinXPLookAndFeelPainter::CheckButtonSize() const {
   TSize S;
-  if (HTHEME T = ThemeOf(tckButton))
-    if (TrueSize(T, BP_CHECKBOX, 5, S)) return S;
-  return TuxStandardLookAndFeelPainter::CheckButtonSize();
+  return TrueSize(tckButton, BP_CHECKBOX, 5, S) ? S : TuxStandardLookAndFeelPainter::CheckButtonSize();
 }
 
 // No classic fallback: a look and feel hands this painter out only with
 // visual styles, and without them the size is empty.
 TSize TuxWinXPLookAndFeelPainter::RadioButtonSize() const {
   TSize S{0, 0};
-  TrueSize(ThemeOf(tckButton), BP_RADIOBUTTON, 1, S);
+  TrueSize(tckButton, BP_RADIOBUTTON, 1, S);
   return S;
 }
 
 int TuxWinXPLookAndFeelPainter::GetHeaderBorderWidth() const {
   TRect M;
-  if (HTHEME T = ThemeOf(tckHeader))
-    if (ContentMargins(T, HP_HEADERITEM, 1, M)) return (M.left + M.top) / 2;
-  return 1;
+  return ContentMargins(tckHeader, HP_HEADERITEM, 1, M) ? (M.left + M.top) / 2 : 1;
 }
 
 TRect TuxWinXPLookAndFeelPainter::GetHeaderSectionContentBounds(const TRect& Bounds, TuxButtonState State) const {
@@ -1475,23 +1467,17 @@ TRect TuxWinXPLookAndFeelPainter::GetHeaderSectionContentBounds(const TRect& Bou
 
 int TuxWinXPLookAndFeelPainter::GetFooterCellBorderWidth() const {
   TRect M;
-  if (HTHEME T = ThemeOf(tckTrackBar))
-    if (ContentMargins(T, TKP_TRACK, 1, M)) return M.left;
-  return 1;
+  return ContentMargins(tckTrackBar, TKP_TRACK, 1, M) ? M.left : 1;
 }
 
 TSize TuxWinXPLookAndFeelPainter::GetFilterActivateButtonSize() const {
   TSize S;
-  if (HTHEME T = ThemeOf(tckButton))
-    if (TrueSize(T, BP_CHECKBOX, 5, S)) return S;
-  return TSize{13, 13};
+  return TrueSize(tckButton, BP_CHECKBOX, 5, S) ? S : TSize{13, 13};
 }
 
 TSize TuxWinXPLookAndFeelPainter::GetFilterCloseButtonSize() const {
   TSize S;
-  if (HTHEME T = ThemeOf(tckWindow))
-    if (TrueSize(T, WP_SMALLCLOSEBUTTON, 1, S)) return TSize{S.cx + 4, S.cy + 4};
-  return TSize{16, 14};
+  return TrueSize(tckWindow, WP_SMALLCLOSEBUTTON, 1, S) ? TSize{S.cx + 4, S.cy + 4} : TSize{16, 14};
 }
 
 int TuxWinXPLookAndFeelPainter::TabOption1() const { return ThemeOf(tckTab) ? 1 : 0; }
@@ -1788,9 +1774,8 @@ void TuxWinXPLookAndFeelPainter::PaintToolButton(TuxCanvas* Canvas, const TRect&
 
 void TuxWinXPLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
                                                      const TuxPaintParams& ViewParams, bool Horizontal) const {
-  HTHEME Combo = ThemeOf(tckComboBox);
   TColor C;
-  if (!Combo || !ThemeOf(tckListView) || !ThemeColor(Combo, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) {
+  if (!ThemeOf(tckListView) || !ThemeColor(tckComboBox, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) {
     TuxStandardLookAndFeelPainter::PaintSplitterBorder(Canvas, R0, ViewParams, Horizontal);
     return;
   }

@@ -173,16 +173,18 @@ struct TStandInTheme {
     *Out = CreateEllipticRgn(R->left, R->top, R->right, R->bottom);
     return 0;
   }
+  // Copies a name into a buffer of Len characters, cut to fit, as the
+  // library fills its name buffers.
+  static void PutName(char16_t* Buf, int Len, const std::u16string& S) {
+    if (!Buf || Len <= 0) return;
+    const std::size_t N = std::min<std::size_t>(S.size(), std::size_t(Len - 1));
+    std::copy_n(S.data(), N, Buf);
+    Buf[N] = 0;
+  }
   static TkxThemeResult CurrentName(char16_t* File, int FileLen, char16_t* Color, int ColorLen, char16_t*, int) {
     if (FileName.empty()) return kxThemeFailed;
-    auto Put = [](char16_t* Buf, int Len, const std::u16string& S) {
-      if (!Buf || Len <= 0) return;
-      const std::size_t N = std::min<std::size_t>(S.size(), std::size_t(Len - 1));
-      std::copy_n(S.data(), N, Buf);
-      Buf[N] = 0;
-    };
-    Put(File, FileLen, FileName);
-    Put(Color, ColorLen, ColorName);
+    PutName(File, FileLen, FileName);
+    PutName(Color, ColorLen, ColorName);
     return 0;
   }
 
