@@ -1680,11 +1680,16 @@ void TuxWinXPLookAndFeelPainter::PaintTab(TuxCanvas* Canvas, const TRect& R, Tux
     if (!(Borders & uxbLeft)) D.left -= 2;
     if (!(Borders & uxbRight)) D.right += 2;
   }
+  // A selected tab reaches past its last row, so that it joins the pane; any
+  // other tab leaves that row as it was, its own edge there cut off.
   if (State == uxbsPressed) ++D.bottom;
-  else --D.bottom;
+  else --Box.bottom;
   DrawThemeBackground(T, C->Handle(), TABP_TABITEM, S, D, &Box);
   TRect TextR = D;
-  if (State == uxbsPressed) TextR.bottom -= 2;
+  if (State == uxbsPressed) {
+    if (Vertical) TextR.right -= 2;
+    else TextR.bottom -= 2;
+  }
   PaintThemedText(C, T, TABP_TABITEM, S, TextR, taCenter, vaCenter, false, false, ShowPrefix, Text, Font, TextColor);
   if (Vertical) {
     uxRotateBitmap(Bitmap.get(), uxtrCounterClockwise);

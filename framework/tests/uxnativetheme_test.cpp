@@ -388,7 +388,7 @@ TEST_F(NativePainterFixture, TabsAndTheirPane) {
                        clBtnFace, true);
     EXPECT_EQ(Px(B.get(), 10, 15), Ring);       // has the left side
     EXPECT_EQ(Px(B.get(), 49, 15), Fill);       // the right side lies past R
-    EXPECT_EQ(Px(B.get(), 30, 23), Ring);       // the bottom row is not drawn ...
+    EXPECT_EQ(Px(B.get(), 30, 23), Fill);       // the bottom row is not drawn ...
     EXPECT_EQ(Px(B.get(), 30, 24), 0xFFFFFFu);  // ... by a tab that is not selected
     EXPECT_EQ(Px(B.get(), 50, 15), 0xFFFFFFu);  // clipped to R
     Native()->PaintTab(&C, uxRect(10, 5, 50, 25), uxbLeft | uxbTop, "", uxbsPressed, false, nullptr, clBtnText,
@@ -404,7 +404,7 @@ TEST_F(NativePainterFixture, TabsAndTheirPane) {
     EXPECT_EQ(Px(B.get(), 20, 10), Fill);       // no top side: drawn past R
     EXPECT_EQ(Px(B.get(), 20, 69), Ring);       // the bottom side
     EXPECT_EQ(Px(B.get(), 29, 40), 0xFFFFFFu);  // the open side's column is left
-    EXPECT_EQ(Px(B.get(), 28, 40), Ring);
+    EXPECT_EQ(Px(B.get(), 28, 40), Fill);
   }
   {
     auto B = Sheet(80, 40);
@@ -420,6 +420,48 @@ TEST_F(NativePainterFixture, TabsAndTheirPane) {
     EXPECT_NE(Px(B.get(), 30, 29), PaneRing);  // and so does the bottom one
     EXPECT_EQ(Px(B.get(), 50, 20), 0xFFFFFFu);
   }
+}
+
+// A tab that is not selected keeps its last row (the row along the pane) as
+// it was: the part is drawn over the whole tab and cut off there, so its own
+// edge on that side never shows. A selected vertical tab's caption lies one
+// pixel further down than the same tab's caption when it is not selected
+// (its text rectangle loses two pixels at the start of the row).
+TEST_F(NativePainterFixture, TabEdgeAlongThePaneAndSelectedCaption) {
+  Theme::Load();
+  TFont Font;
+  Font.SetName(PV_FIXED_FONT_NAME);
+  const std::uint32_t Fill = Theme::Rgb(Theme::FillColor(tckTab, 1, 1));
+  struct Case {
+    const char* Name;
+    bool Vertical;
+    TRect R;
+    TPoint Inside, Last;  // next to the row along the pane, and on it
+  } Cases[] = {
+      {"horizontal", false, uxRect(10, 5, 50, 25), {30, 23}, {30, 24}},
+      {"vertical", true, uxRect(10, 10, 30, 70), {28, 40}, {29, 40}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto B = Sheet(80, 80);
+    TuxCanvas C(B->Canvas());
+    Native()->PaintTab(&C, K.R, uxAllBorders, "", uxbsNormal, K.Vertical, nullptr, clBtnText, clBtnFace, true);
+    EXPECT_EQ(Px(B.get(), K.Inside.x, K.Inside.y), Fill);
+    EXPECT_EQ(Px(B.get(), K.Last.x, K.Last.y), 0xFFFFFFu);
+  }
+  // where the red caption of a vertical tab lies, selected and not
+  const auto CaptionTop = [&](TuxButtonState State) {
+    auto B = Sheet(40, 80);
+    TuxCanvas C(B->Canvas());
+    Native()->PaintTab(&C, uxRect(10, 10, 30, 70), uxAllBorders, "Ab", State, true, &Font, clRed, clBtnFace, true);
+    for (int Y = 10; Y < 70; ++Y)
+      for (int X = 10; X < 30; ++X)
+        if (Px(B.get(), X, Y) == 0xFF0000u) return Y;
+    return -1;
+  };
+  const int Normal = CaptionTop(uxbsNormal), Selected = CaptionTop(uxbsPressed);
+  ASSERT_GE(Normal, 10) << "a caption";
+  EXPECT_EQ(Selected, Normal + 1);
 }
 
 // Footer cells: the track part with the text in its text area.
