@@ -348,6 +348,60 @@ TEST_F(NativePainterFixture, LastHeaderPartFollowsTheScheme) {
   }
 }
 
+// A calendar's header is a normal header item, the right-most part when it
+// has no neighbour on the right (under the blue scheme), with the month
+// arrows over it; a header section is always the ordinary item, drawn over
+// the button face.
+TEST_F(NativePainterFixture, CalendarHeaderAndHeaderSection) {
+  Theme::FileName = u"C:\\WINDOWS\\Resources\\Themes\\Luna\\Luna.msstyles";
+  Theme::ColorName = u"NormalColor";
+  Theme::Load();
+  RebuildOffice11Colors();
+  TFont Font;
+  Font.SetName(PV_FIXED_FONT_NAME);
+  TuxPaintParams Params;
+  Params.Font = &Font;
+  Params.TextColor = clRed;
+  Params.Color = clYellow;
+  struct Case {
+    const char* Name;
+    std::function<void(TuxCanvas*)> Paint;
+    int Part;
+  } Cases[] = {
+      {"calendar header alone",
+       [&](TuxCanvas* C) { Native()->PaintCalendarHeader(C, uxRect(0, 0, 80, 20), "", 0, Params, 0, 10); }, 3},
+      {"calendar header with a right neighbour",
+       [&](TuxCanvas* C) { Native()->PaintCalendarHeader(C, uxRect(0, 0, 80, 20), "", uxbRight, Params, 0, 10); },
+       1},
+      {"header section",
+       [&](TuxCanvas* C) {
+         Native()->PaintHeaderSection(C, uxRect(0, 0, 80, 20), uxRect(2, 2, 78, 18), 0, uxAllBorders, uxbsNormal,
+                                      taLeftJustify, vaCenter, false, false, "", &Font, clRed, clYellow);
+       },
+       1},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto B = Sheet(80, 20);
+    TuxCanvas C(B->Canvas());
+    Theme::Drawn.clear();
+    K.Paint(&C);
+    ASSERT_EQ(Theme::Drawn.size(), 1u);
+    EXPECT_EQ(Theme::Drawn[0].Kind, tckHeader);
+    EXPECT_EQ(Theme::Drawn[0].Part, K.Part);
+    EXPECT_EQ(Theme::Drawn[0].State, 1);
+    EXPECT_EQ(Theme::Differences(Pixels(B.get(), uxRect(0, 0, 80, 20)), tckHeader, K.Part, 1, 80, 20), 0);
+  }
+  // the month arrows in the window text colour over the part
+  auto B = Sheet(80, 20);
+  TuxCanvas C(B->Canvas());
+  Native()->PaintCalendarHeader(&C, uxRect(0, 0, 80, 20), "", 0, Params, 3, 10);
+  int Arrow = 0;
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 80; ++X) Arrow += Px(B.get(), X, Y) == Theme::Rgb(ColorToRGB(clWindowText));
+  EXPECT_GT(Arrow, 4);
+}
+
 // Borders: only the one-pixel ring of the list-view border part, the inside
 // left as it was; the footer's border is the library's raised edge.
 TEST_F(NativePainterFixture, BordersAreRingsAndEdges) {
