@@ -861,19 +861,28 @@ void TuxFlatLookAndFeelPainter::PaintScrollBarPart(TuxCanvas* Canvas, bool Horiz
   FlatScrollBarPart(this, Canvas, Horizontal, R, Part, State, true, true);
 }
 
-void TuxFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
-                                                    const TuxPaintParams& ViewParams, bool Horizontal) const {
-  TRect R = R0;
+namespace {
+// A splitter's border of the flat looks: the top and bottom rows (or the left
+// and right columns) in First and Second, the rest filled from ViewParams
+// over a rectangle one pixel longer at both ends.
+void PaintFlatSplitterBorder(TuxCanvas* Canvas, TRect R, const TuxPaintParams& ViewParams, bool Horizontal,
+                             TColor First, TColor Second) {
   if (Horizontal) {
-    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), clBtnHighlight);
-    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), clBtnShadow);
+    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), First);
+    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), Second);
     R = uxRect(R.left - 1, R.top + 1, R.right + 1, R.bottom - 1);
   } else {
-    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), clBtnHighlight);
-    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), clBtnShadow);
+    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), First);
+    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), Second);
     R = uxRect(R.left + 1, R.top - 1, R.right - 1, R.bottom + 1);
   }
   Canvas->FrameAndFillRect(R, ViewParams, 0, clDefault);
+}
+}  // namespace
+
+void TuxFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R,
+                                                    const TuxPaintParams& ViewParams, bool Horizontal) const {
+  PaintFlatSplitterBorder(Canvas, R, ViewParams, Horizontal, clBtnHighlight, clBtnShadow);
 }
 
 // ---- ultra-flat painter ----
@@ -1043,20 +1052,10 @@ void TuxUltraFlatLookAndFeelPainter::PaintToolButton(TuxCanvas* Canvas, const TR
   PaintButton(Canvas, R, "", State, State == uxbsHot || State == uxbsPressed, clDefault, clDefault);
 }
 
-void TuxUltraFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
+void TuxUltraFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R,
                                                          const TuxPaintParams& ViewParams, bool Horizontal) const {
-  TRect R = R0;
   const TColor C = DefaultColor(31);
-  if (Horizontal) {
-    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), C);
-    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), C);
-    R = uxRect(R.left - 1, R.top + 1, R.right + 1, R.bottom - 1);
-  } else {
-    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), C);
-    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), C);
-    R = uxRect(R.left + 1, R.top - 1, R.right - 1, R.bottom + 1);
-  }
-  Canvas->FrameAndFillRect(R, ViewParams, 0, clDefault);
+  PaintFlatSplitterBorder(Canvas, R, ViewParams, Horizontal, C, C);
 }
 
 // ---- Office 2003 painter ----
@@ -1784,15 +1783,5 @@ void TuxWinXPLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TR
     TuxStandardLookAndFeelPainter::PaintSplitterBorder(Canvas, R0, ViewParams, Horizontal);
     return;
   }
-  TRect R = R0;
-  if (Horizontal) {
-    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), C);
-    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), C);
-    R = uxRect(R.left - 1, R.top + 1, R.right + 1, R.bottom - 1);
-  } else {
-    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), C);
-    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), C);
-    R = uxRect(R.left + 1, R.top - 1, R.right - 1, R.bottom + 1);
-  }
-  Canvas->FrameAndFillRect(R, ViewParams, 0, clDefault);
+  PaintFlatSplitterBorder(Canvas, R0, ViewParams, Horizontal, C, C);
 }
