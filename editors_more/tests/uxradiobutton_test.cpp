@@ -393,3 +393,30 @@ TEST_F(RadioButtonTest, NativeStyleCircleIsTheLibrarysRadioPart) {
     EXPECT_EQ(Differences(S.State()), 0) << S.What;
   }
 }
+
+// Native style switched on and off while the button is shown and not
+// focused: the caption moves to its place for the look, and the screen is
+// what a full repaint of the form shows (the library paints the form's
+// background behind the button, so no old caption is left over).
+TEST_F(RadioButtonTest, NativeStyleSwitchedWhileShownLeavesNothingBehind) {
+  TStandInThemeScope Library;
+  auto* R = Add(8, 8, 110, 20);
+  auto* Other = Add(8, 60);
+  Show();
+  Other->SetFocus();
+  Pump();
+  const TRect Area = uxRect(0, 0, 200, 100);
+  for (bool Native : {true, false}) {
+    SCOPED_TRACE(Native);
+    R->LookAndFeel()->SetNativeStyle(Native);
+    Pump();
+    const TRawImage Shown = Shot(Area);
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    int Stale = 0;
+    const TRawImage Full = Shot(Area);
+    for (std::size_t I = 0; I < Full.Pixels.size(); ++I)
+      Stale += (Shown.Pixels[I] & 0xFFFFFF) != (Full.Pixels[I] & 0xFFFFFF);
+    EXPECT_EQ(Stale, 0);
+  }
+}

@@ -19,6 +19,7 @@
 
 #include "framework/uxthemes.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
 #include "platform/rtl/strings.h"
 
 struct TStandInTheme {
@@ -173,6 +174,22 @@ struct TStandInTheme {
     *Out = CreateEllipticRgn(R->left, R->top, R->right, R->bottom);
     return 0;
   }
+  // The parent's background behind a child, as the library paints it: the
+  // parent erases and paints its client area into the child's device context
+  // moved to the child's place, within R of the child when given.
+  static TkxThemeResult ParentBackground(HWND Child, HDC DC, const RECT* R) {
+    HWND Parent = GetParent(Child);
+    if (!Parent) return kxThemeFailed;
+    POINT O{0, 0};
+    MapWindowPoints(Child, Parent, &O, 1);
+    const int Saved = SaveDC(DC);
+    if (R) IntersectClipRect(DC, R->left, R->top, R->right, R->bottom);
+    OffsetViewportOrgEx(DC, -O.x, -O.y, nullptr);
+    SendMessageA(Parent, WM_ERASEBKGND, WPARAM(DC), 0);
+    SendMessageA(Parent, WM_PRINTCLIENT, WPARAM(DC), PRF_CLIENT);
+    RestoreDC(DC, Saved);
+    return 0;
+  }
   // Copies a name into a buffer of Len characters, cut to fit, as the
   // library fills its name buffers.
   static void PutName(char16_t* Buf, int Len, const std::u16string& S) {
@@ -206,6 +223,7 @@ struct TStandInTheme {
       if (N == "IsThemeBackgroundPartiallyTransparent") return reinterpret_cast<void*>(&Transparent);
       if (N == "GetThemeBackgroundRegion") return reinterpret_cast<void*>(&Region);
       if (N == "GetCurrentThemeName") return reinterpret_cast<void*>(&CurrentName);
+      if (N == "DrawThemeParentBackground") return reinterpret_cast<void*>(&ParentBackground);
       return nullptr;
     });
     kxThemeChanged();
