@@ -2,12 +2,16 @@
 # The book form's benchmark on the desktop backend, as users run the program:
 # a private Xvfb (1440x900, as the desktop session) with openbox, the bench
 # built and run on it, the machine's load printed before and after (the bench
-# also prints its one-minute load beside each result).
-#   bench/grid_bookform.sh [benchmark options...]     # e.g. --benchmark_filter=Filter
+# also prints its one-minute load beside each result, and a table of every
+# figure against its anchor at the end).
+#   bench/grid_bookform.sh [--build=bench|natural|both] [benchmark options...]
+#     --build: the form built as the bench builds it, in the natural order a
+#     programmer writes, or both (the default), each benchmark run on each
+#     e.g. bench/grid_bookform.sh --build=natural --benchmark_filter=FilterList
 # BUILD names the build folder (build), JOBS the build's jobs (3); PV_BOOKDB a
 # ready data file (else the bench makes its own and removes it at the end).
 # With DISPLAY already set, runs on that display and starts nothing.
-# Needs: xvfb openbox sqlite3.
+# Needs: xvfb openbox sqlite3 libxtst6 (the user's keys and clicks go by XTest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}

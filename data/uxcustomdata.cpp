@@ -1141,8 +1141,14 @@ void TuxCustomDataController::DoUpdateStructure(bool Force) {
     if (FUpdateFieldsLockCount > 0) {
       FStructureUpdatePending = true;
     } else {
-      if (!FProvider->IsGridModeUpdating() || (!FProvider->IsInserting() && !FFields->FieldDestroyed()))
+      if (!FProvider->IsGridModeUpdating() || (!FProvider->IsInserting() && !FFields->FieldDestroyed())) {
+        // The records are loaded anew right after (no structure update can
+        // be requested meanwhile: this check holds off any other): they are
+        // let go first, as the load lets them go, so that the fields laid
+        // out anew move no values that the load would throw away.
+        if (FInCheckDataStructure && !FStructureUpdateNeeded) ReleaseRecordsForLoad();
         UpdateFields();
+      }
       if (!FStructureUpdateNeeded) LoadStorage();
     }
   }
@@ -1172,19 +1178,21 @@ void TuxCustomDataController::RestructData() {
   UpdateStructure(2);
 }
 
+void TuxCustomDataController::ReleaseRecordsForLoad() {
+  FProvider->FDataChangedLocked = true;
+  FReleasingRecords = true;
+  TuxFinally unlock([this] {
+    FProvider->FDataChangedLocked = false;
+    FReleasingRecords = false;
+  });
+  FDataStorage->ClearBuffers(true);
+}
+
 void TuxCustomDataController::LoadStorage() {
   // The reader outlives the loading: it is told when the controller is done.
   std::unique_ptr<TuxValueDefReader> reader;
   TuxFinally after([this] { AfterLocate(); });
-  FProvider->FDataChangedLocked = true;
-  FReleasingRecords = true;
-  {
-    TuxFinally unlock([this] {
-      FProvider->FDataChangedLocked = false;
-      FReleasingRecords = false;
-    });
-    FDataStorage->ClearBuffers(true);
-  }
+  ReleaseRecordsForLoad();
   if (FProvider->IsActiveDataSet()) {
     if (!IsPattern()) {
       if (IsGridMode()) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <exception>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "data/uxdatafieldlists.h"
@@ -1017,6 +1018,9 @@ class TuxDataFilterCriteriaItem : public TuxFilterCriteriaItem {
   TuxDataFilterCriteria* DataCriteria() const;
 };
 
+class TuxDataFilterValueListLoader;
+class TuxObjectLink;
+
 class TuxDataFilterValueList : public TuxFilterValueList {
   PV_CLASS(TuxDataFilterValueList, TuxFilterValueList)
  public:
@@ -1025,9 +1029,46 @@ class TuxDataFilterValueList : public TuxFilterValueList {
   TuxDataFilterCriteria* DataCriteria() const;
 
  private:
+  friend class TuxDataFilterValueListLoader;
   // The stored records that pass every filter of the controller except the
   // conditions on Field.
   void RecordsPassingOtherConditions(TuxCustomDataField* Field, std::vector<int>& Records);
+};
+
+// Fills a filter value list as its Load does, a part of the records at a
+// time, so that a long list can be built between other work: Step reads
+// records for about the given time and tells whether the list is complete.
+// Until then the list holds its leading entries ("(All)", "(Custom...)"). A
+// change of the controller's data while the list is built starts the
+// reading over; once the controller is gone the loader does nothing.
+class TuxDataFilterValueListLoader : public TObject {
+  PV_CLASS(TuxDataFilterValueListLoader, TObject)
+ public:
+  TuxDataFilterValueListLoader(TuxDataFilterValueList* AList, int AItemIndex, bool AInitSortByDisplayText,
+                               bool AUseFilteredValues);
+  ~TuxDataFilterValueListLoader() override;
+  // Seconds <= 0: to the end.
+  bool Step(double Seconds);
+  bool Done() const { return FDone; }
+
+ private:
+  void Start();
+  void Finish();
+  void DataChanged(TObject* Sender) { FRestart = true; }
+  TuxCustomDataController* Controller() const;
+
+  TuxDataFilterValueList* FList;
+  TuxObjectLink* FControllerLink = nullptr;
+  int FItemIndex;
+  bool FInitSortByDisplayText, FUseFilteredValues, FUseFiltered = false;
+  bool FStarted = false, FRestart = false, FDone = false, FBlanks = false;
+  TuxCustomDataField* FField = nullptr;
+  std::vector<int> FRecords;
+  std::size_t FNext = 0;
+  std::vector<TuxFilterValueItem> FValues;
+  // The values (or texts) taken already, exactly as read: a repeat of one is
+  // no new entry, whatever the list's order finds equal.
+  std::unordered_set<std::string> FTaken;
 };
 
 using TuxDataFilterGetValueListEvent =
@@ -1727,6 +1768,8 @@ class TuxCustomDataController : public TPersistent, public virtual IInterface {
   virtual bool IsSmartRefresh() { return false; }
   virtual bool IsUseRecordIDAllowed() { return false; }
   virtual void LoadStorage();
+  // Lets the records go as a load does before it reads them anew.
+  void ReleaseRecordsForLoad();
   virtual bool IsSummaryDeferred() { return false; }
   virtual void NotifyAfterLocate() {}
   virtual void PrepareField(TuxCustomDataField* Field) {}

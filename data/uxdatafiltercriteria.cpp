@@ -1,7 +1,9 @@
 // Filter criteria bound to a data controller, the value list of a column's
 // filter drop-down, and the controller's additional criteria.
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/uxcustomdata.h"
@@ -268,46 +270,161 @@ void TuxDataFilterValueList::RecordsPassingOtherConditions(TuxCustomDataField* F
 }
 
 void TuxDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, bool AUseFilteredValues) {
-  TuxDataFilterCriteria* criteria = DataCriteria();
-  TuxCustomDataController* c = criteria->DataController();
-  c->CheckItemRange(AItemIndex);
-  Clear();
-  if (AInitSortByDisplayText) SetSortByDisplayText(c->IsItemSortByDisplayText(AItemIndex));
-  Add(fveAll, Null(), false, uxTranslateString(uxSFilterBoxAllCaption));
-  Add(fveCustom, Null(), false, uxTranslateString(uxSFilterBoxCustomCaption));
-  TuxCustomDataField* field = c->GetItemField(AItemIndex);
-  bool blanks = false;
-  if (c->IsGridMode()) {
-    blanks = true;
-  } else {
-    const bool filtered = AUseFilteredValues && c->GetFilteredRecordCount() > 0;
-    if (!filtered) AUseFilteredValues = false;
-    std::vector<int> records;
-    if (filtered && criteria->IsFiltering() && criteria->FindItemByItemLink(field)) {
-      // The column's own conditions would leave only the values it already
-      // filters for: its list offers the records that pass every other filter,
-      // so the column can be switched to another value.
-      RecordsPassingOtherConditions(field, records);
-    } else {
-      const int count = filtered ? c->GetFilteredRecordCount() : c->GetRecordCount();
-      records.reserve(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) records.push_back(filtered ? c->GetFilteredRecordIndex(i) : i);
+  TuxDataFilterValueListLoader loader(this, AItemIndex, AInitSortByDisplayText, AUseFilteredValues);
+  loader.Step(0);
+}
+
+// ---------------------------------------------------------------------------
+// TuxDataFilterValueListLoader
+
+namespace {
+
+// The bytes that tell a value from every value of another type or content,
+// for the kinds a column holds; false for any other kind. Two values with
+// the same bytes compare equal however the list compares.
+bool ExactValueKey(const Variant& V, std::string& Key) {
+  auto put = [&Key](char Tag, const void* Bytes, std::size_t Size) {
+    Key.assign(1, Tag);
+    Key.append(static_cast<const char*>(Bytes), Size);
+  };
+  switch (V.Type()) {
+    case varString: {
+      const AnsiString S = V.AsString();
+      put('s', S.data(), S.size());
+      return true;
     }
-    for (int record : records) {
-      const Variant value = c->GetFilterDataValue(record, field);
-      if (criteria->IsNullValue(value)) {
-        blanks = true;
-        continue;
-      }
-      Add(fveValue, value, false, c->GetFilterValueText(record, AItemIndex));
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: {
+      const Int64 I = V.AsInt64();
+      put('i', &I, sizeof I);
+      return true;
     }
+    case varDouble:
+    case varDate: {
+      const double D = V.AsDouble();
+      put(V.Type() == varDate ? 't' : 'd', &D, sizeof D);
+      return true;
+    }
+    case varBoolean: {
+      const char B = V.AsBoolean() ? 1 : 0;
+      put('b', &B, 1);
+      return true;
+    }
+    default:
+      return false;
   }
-  if (blanks) Add(fveBlanks, Null(), false, uxTranslateString(uxSFilterBoxBlanksCaption));
-  bool nonBlanks = blanks;
-  if (!nonBlanks && AUseFilteredValues) {
-    TuxFilterCriteriaItem* condition = criteria->FindItemByItemLink(field);
+}
+
+}  // namespace
+
+TuxDataFilterValueListLoader::TuxDataFilterValueListLoader(TuxDataFilterValueList* AList, int AItemIndex,
+                                                           bool AInitSortByDisplayText, bool AUseFilteredValues)
+    : FList(AList),
+      FItemIndex(AItemIndex),
+      FInitSortByDisplayText(AInitSortByDisplayText),
+      FUseFilteredValues(AUseFilteredValues) {
+  TuxCustomDataController* c = FList->DataCriteria()->DataController();
+  FControllerLink = uxAddObjectLink(c);
+  c->AddDataChangedListener(this, TNotifyEvent(this, &TuxDataFilterValueListLoader::DataChanged));
+}
+
+TuxDataFilterValueListLoader::~TuxDataFilterValueListLoader() {
+  if (TuxCustomDataController* c = Controller())
+    c->RemoveDataChangedListener(this, TNotifyEvent(this, &TuxDataFilterValueListLoader::DataChanged));
+  uxRemoveObjectLink(FControllerLink);
+}
+
+TuxCustomDataController* TuxDataFilterValueListLoader::Controller() const {
+  return FControllerLink ? static_cast<TuxCustomDataController*>(FControllerLink->Ref) : nullptr;
+}
+
+void TuxDataFilterValueListLoader::Start() {
+  FStarted = true;
+  FRestart = false;
+  TuxDataFilterCriteria* criteria = FList->DataCriteria();
+  TuxCustomDataController* c = criteria->DataController();
+  c->CheckItemRange(FItemIndex);
+  FList->Clear();
+  if (FInitSortByDisplayText) FList->SetSortByDisplayText(c->IsItemSortByDisplayText(FItemIndex));
+  FList->Add(fveAll, Null(), false, uxTranslateString(uxSFilterBoxAllCaption));
+  FList->Add(fveCustom, Null(), false, uxTranslateString(uxSFilterBoxCustomCaption));
+  FField = c->GetItemField(FItemIndex);
+  FBlanks = false;
+  FRecords.clear();
+  FNext = 0;
+  FValues.clear();
+  FTaken.clear();
+  FUseFiltered = FUseFilteredValues;
+  if (c->IsGridMode()) {
+    FBlanks = true;
+    return;
+  }
+  const bool filtered = FUseFiltered && c->GetFilteredRecordCount() > 0;
+  if (!filtered) FUseFiltered = false;
+  if (filtered && criteria->IsFiltering() && criteria->FindItemByItemLink(FField)) {
+    // The column's own conditions would leave only the values it already
+    // filters for: its list offers the records that pass every other filter,
+    // so the column can be switched to another value.
+    FList->RecordsPassingOtherConditions(FField, FRecords);
+  } else {
+    const int count = filtered ? c->GetFilteredRecordCount() : c->GetRecordCount();
+    FRecords.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) FRecords.push_back(filtered ? c->GetFilteredRecordIndex(i) : i);
+  }
+}
+
+bool TuxDataFilterValueListLoader::Step(double Seconds) {
+  if (FDone) return true;
+  TuxCustomDataController* c = Controller();
+  if (!c) {
+    FDone = true;
+    return true;
+  }
+  if (!FStarted || FRestart) Start();
+  const auto t0 = std::chrono::steady_clock::now();
+  TuxDataFilterCriteria* criteria = FList->DataCriteria();
+  const bool byText = FList->SortByDisplayText();
+  std::string key;
+  const std::size_t first = FNext;
+  while (FNext < FRecords.size()) {
+    // The clock is looked at every thousand records, after one at least.
+    if (Seconds > 0 && FNext != first && (FNext & 1023) == 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() >= Seconds)
+      return false;
+    const int record = FRecords[FNext++];
+    Variant value = c->GetFilterDataValue(record, FField);
+    if (criteria->IsNullValue(value)) {
+      FBlanks = true;
+      continue;
+    }
+    // A value read before adds nothing: the first record of each value gives
+    // its entry, as adding them one by one keeps the first.
+    if (!byText && ExactValueKey(value, key) && !FTaken.insert(std::move(key)).second) continue;
+    AnsiString text = c->GetFilterValueText(record, FItemIndex);
+    if (byText && !FTaken.insert(text).second) continue;
+    FValues.push_back(TuxFilterValueItem{fveValue, std::move(value), std::move(text)});
+  }
+  Finish();
+  return true;
+}
+
+void TuxDataFilterValueListLoader::Finish() {
+  FDone = true;
+  TuxDataFilterCriteria* criteria = FList->DataCriteria();
+  FList->AddValues(std::move(FValues));
+  FValues.clear();
+  FTaken.clear();
+  if (FBlanks) FList->Add(fveBlanks, Null(), false, uxTranslateString(uxSFilterBoxBlanksCaption));
+  bool nonBlanks = FBlanks;
+  if (!nonBlanks && FUseFiltered) {
+    TuxFilterCriteriaItem* condition = criteria->FindItemByItemLink(FField);
     nonBlanks = condition && dynamic_cast<TuxFilterNotNullOperator*>(condition->Operator()) != nullptr;
   }
-  if (nonBlanks) Add(fveNonBlanks, Null(), false, uxTranslateString(uxSFilterBoxNonBlanksCaption));
-  if (criteria->OnGetValueList) criteria->OnGetValueList(criteria, AItemIndex, this);
+  if (nonBlanks) FList->Add(fveNonBlanks, Null(), false, uxTranslateString(uxSFilterBoxNonBlanksCaption));
+  if (criteria->OnGetValueList) criteria->OnGetValueList(criteria, FItemIndex, FList);
 }

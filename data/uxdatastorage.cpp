@@ -1306,7 +1306,7 @@ Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
       const std::size_t slots = Slabs.empty() ? 64 : std::min<std::size_t>(Slabs.back().second * 2, kMaxSlots);
       // A reference keeps the slab's number below its top bit.
       if (Slabs.size() + 1 >= (kOtherRecord >> 16)) throw EOutOfResources(SOutOfMemory);
-      Slabs.emplace_back(std::unique_ptr<Byte[]>(new (std::nothrow) Byte[slots * Stride]), slots);
+      Slabs.emplace_back(std::unique_ptr<Byte[], FreeSlab>(static_cast<Byte*>(std::calloc(slots, Stride))), slots);
       if (!Slabs.back().first) {
         Slabs.pop_back();
         throw EOutOfResources(SOutOfMemory);
@@ -1316,6 +1316,8 @@ Byte* TuxDataStorage::RecordSlabs::Allocate(std::uint32_t& Ref) {
     Ref = static_cast<std::uint32_t>(Slabs.size() << 16 | LastUsed);
     slot = Slabs.back().first.get() + LastUsed++ * Stride;
     ++Handed;
+    ++Live;
+    return slot;  // zeroed with its slab
   }
   std::memset(slot, 0, Stride);
   ++Live;
@@ -1726,12 +1728,29 @@ void TuxDataStorage::AddDefSlot(int Position, TuxValueDef* Def) {
 }
 
 void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byte*, Byte*)>& Copy) {
+  RecordSlabs fresh;
+  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
+  if (FInOrder && !FSlabs.FreeSlots && FOtherBuffers.empty()) {
+    // Record I holds slot I: the new slots, handed out in the same order,
+    // keep the records in order. Every new slot is taken before anything
+    // moves: running out of memory leaves the records as they were.
+    const std::size_t count = std::min(FOrderCount, FSlabs.Handed);
+    std::vector<Byte*> slots(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint32_t ref = 0;
+      slots[i] = fresh.Allocate(ref);
+    }
+    for (std::size_t i = 0; i < count; ++i) Copy(BufferOfRef(RecordSlabs::RefOfSlot(i)), slots[i]);
+    FSlabs = std::move(fresh);  // the old slots go with their slabs
+    return;
+  }
   // Every new slot is taken before anything moves: running out of memory
   // leaves the records as they were.
   KeepRefs();
-  RecordSlabs fresh;
-  fresh.Stride = std::max(static_cast<std::size_t>(NewSize), sizeof(Byte*));
+  std::size_t live = 0;
+  for (std::uint32_t ref : FRecords) live += ref != 0;
   std::vector<std::pair<Byte*, std::uint32_t>> slots;
+  slots.reserve(live);
   for (std::uint32_t ref : FRecords)
     if (ref) {
       std::uint32_t slotRef = 0;
@@ -1743,7 +1762,8 @@ void TuxDataStorage::MoveNormalBuffers(int NewSize, const std::function<void(Byt
     if (!ref) continue;
     Byte* buffer = BufferOfRef(ref);
     Copy(buffer, slots[next].first);
-    FreeBufferMemory(buffer, FValueDefs);
+    // A slot of the old slabs goes with them; any other buffer is freed.
+    if (ref & kOtherRecord) std::free(buffer);
     ref = slots[next++].second;
   }
   FSlabs = std::move(fresh);

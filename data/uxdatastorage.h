@@ -30,6 +30,7 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -712,7 +713,12 @@ class TuxDataStorage : public TObject {
     // Slabs double up to this many slots, so a place in a slab takes 16 bits.
     static constexpr std::size_t kMaxSlots = 65536;
     std::size_t Stride = 0;  // bytes of a slot
-    std::vector<std::pair<std::unique_ptr<Byte[]>, std::size_t>> Slabs;  // memory, slots
+    // Slab memory comes zeroed (calloc): a slot never handed out before
+    // needs no clearing.
+    struct FreeSlab {
+      void operator()(Byte* P) const { std::free(P); }
+    };
+    std::vector<std::pair<std::unique_ptr<Byte[], FreeSlab>, std::size_t>> Slabs;  // memory, slots
     std::size_t LastUsed = 0;                                             // slots handed out of the last slab
     Byte* FreeSlots = nullptr;                                            // freed slots, chained by their first bytes
     std::size_t Live = 0;

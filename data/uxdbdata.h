@@ -640,6 +640,8 @@ class TuxDBDataController : public TuxCustomDataController {
   // takes the value type of any field whose data type the reading changed
   // (an integer column found to hold 64-bit values).
   void ReadBoundColumns();
+  // Whether the fields hold a value of every data column of DataSet.
+  bool HoldsEveryColumn(TDataSet* DataSet);
   void NotifyValueTypeChanged(TuxDBDataField* DataField);
   // The records of a lookup item compare, group and filter by its key value.
   Variant GetLookupKeyValue(int RecordIndex, TuxDBDataField* Field);
@@ -691,6 +693,8 @@ class TuxDBDataRelation : public TuxCustomDataRelation {
   TuxDBDataField* MasterKeyField() const { return FMasterKeyField; }
 
  private:
+  // The pattern controller of the level this relation leads to.
+  TuxDBDataController* PatternDetail() const;
   TuxDBDataField* FMasterKeyField = nullptr;  // owned by the master's field list
 };
 

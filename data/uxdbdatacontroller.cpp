@@ -416,11 +416,14 @@ void TuxDBDataController::LoadStorage() {
     });
     TuxCustomDataController::LoadStorage();
   }
-  // The records now hold every row's values: the data set need not keep its
+  // When the records hold every row's values, the data set need not keep its
   // own copy of them (it reads a row back when it is asked for it again).
+  // Records that hold only some columns, as those of a view whose columns
+  // are still being made, leave the data set its rows: the next load reads
+  // them from memory, not from the file.
   TDataSet* ds = GetDataSet();
   if (ds && ds->Active() && !IsGridMode() && !IsPattern() && !IsDetailMode() && !IsProviderMode() &&
-      GetRecordCount() == ds->RecordCount())
+      GetRecordCount() == ds->RecordCount() && HoldsEveryColumn(ds))
     ds->ReleaseRows();
   RestoreStateAfterReopen();
 }
@@ -773,6 +776,21 @@ void TuxDBDataController::ReadBoundColumns() {
   for (TuxDBDataField* f : bound)
     if (f->Field() && f->Field()->DataType() == ftLargeint && f->ValueType() != TuxLargeIntValueType::Instance())
       UpdateValueTypeFromField(f);
+}
+
+bool TuxDBDataController::HoldsEveryColumn(TDataSet* DataSet) {
+  std::vector<const TField*> held;
+  std::function<void(TuxDBDataField*)> add = [&](TuxDBDataField* f) {
+    if (!f) return;
+    if (const TField* field = f->Field(); field && field->FieldKind() == fkData) held.push_back(field);
+    for (int k = 0; k < f->SubFieldCount(); ++k) add(f->SubField(k));
+  };
+  for (int i = 0; i < Fields()->Count(); ++i) add(AsDBField(Fields()->Items(i)));
+  for (int i = 0; i < DataSet->FieldCount(); ++i) {
+    const TField* field = DataSet->Fields()->Fields(i);
+    if (field->FieldKind() == fkData && std::find(held.begin(), held.end(), field) == held.end()) return false;
+  }
+  return true;
 }
 
 void TuxDBDataController::RecordLoaded(int RecordIndex) {

@@ -104,13 +104,25 @@ void TuxDBDataRelation::DataFieldRemoved(TuxCustomDataField* Field) {
   if (Field == FMasterKeyField) FMasterKeyField = nullptr;
 }
 
+TuxDBDataController* TuxDBDataRelation::PatternDetail() const {
+  if (auto* pattern = dynamic_cast<TuxDBDataController*>(DetailDataController())) return pattern;
+  // A relation of a detail's own (a level below a level below the top) is
+  // not linked to the pattern: that is the one of the same level under the
+  // master's pattern.
+  TuxCustomDataController* master = GetMasterDataController();
+  TuxCustomDataController* masterPattern = master && master->IsDetailMode() ? master->GetPatternDataController() : nullptr;
+  if (!masterPattern || masterPattern == master || !masterPattern->Relations()) return nullptr;
+  TuxCustomDataRelation* r = masterPattern->Relations()->RelationByItem(Item());
+  return r && r != this ? dynamic_cast<TuxDBDataController*>(r->DetailDataController()) : nullptr;
+}
+
 AnsiString TuxDBDataRelation::GetDetailKeyFieldNames() const {
-  auto* pattern = dynamic_cast<TuxDBDataController*>(DetailDataController());
+  TuxDBDataController* pattern = PatternDetail();
   return pattern ? pattern->DetailKeyFieldNames() : AnsiString();
 }
 
 AnsiString TuxDBDataRelation::GetMasterKeyFieldNames() const {
-  auto* pattern = dynamic_cast<TuxDBDataController*>(DetailDataController());
+  TuxDBDataController* pattern = PatternDetail();
   return pattern ? pattern->MasterKeyFieldNames() : AnsiString();
 }
 
@@ -137,7 +149,7 @@ void TuxDBDataRelation::CollectMasterKeyFields(std::vector<TuxCustomDataField*>&
 }
 
 bool TuxDBDataRelation::HasMasterDetailLink() {
-  auto* pattern = dynamic_cast<TuxDBDataController*>(DetailDataController());
+  TuxDBDataController* pattern = PatternDetail();
   return FMasterKeyField && pattern && pattern->HasMasterDetailKeyFields();
 }
 
@@ -221,6 +233,11 @@ void TuxDBDataController::SetMasterRelation(TuxCustomDataRelation* Relation, int
   if (Relation && MasterRecordIndex != -1)
     if (auto* r = dynamic_cast<TuxDBDataRelation*>(Relation)) r->GetMasterKeyValues(MasterRecordIndex, FMasterDetailKeyValues);
   TuxCustomDataController::SetMasterRelation(Relation, MasterRecordIndex);
+  // A detail that is itself a master (a third level) binds the key fields
+  // its own details are found by, now that its pattern is known.
+  if (Relation && MasterRecordIndex != -1 && Relations())
+    for (int i = 0; i < Relations()->GetCount(); ++i)
+      if (auto* r = dynamic_cast<TuxDBDataRelation*>(Relations()->RelationItems(i))) r->UpdateMasterKeyField();
   AddChanges(dccData);
 }
 

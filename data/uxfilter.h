@@ -679,6 +679,9 @@ class TuxFilterValueList : public TObject {
   virtual void Clear() { FItems.clear(); }
   virtual bool Find(const Variant& Value, const AnsiString& DisplayText, int& Index);
   virtual int GetIndexByCriteriaItem(TuxFilterCriteriaItem* Item);
+  // Adds each of Values (value entries) as Add(fveValue, Value, False,
+  // DisplayText) would one after the other, sorting them at once.
+  void AddValues(std::vector<TuxFilterValueItem> Values);
 
   void Delete(int Index);
   int GetCount() const { return static_cast<int>(FItems.size()); }

@@ -1,6 +1,11 @@
 // The entries of a column's filter drop-down.
+#include <algorithm>
+#include <numeric>
+#include <string>
+
 #include "data/uxfilter.h"
 #include "data/uxvariants.h"
+#include "platform/rtl/collation.h"
 #include "platform/rtl/rtlconsts.h"
 #include "platform/rtl/strings.h"
 
@@ -76,6 +81,63 @@ void TuxFilterValueList::Add(TuxFilterValueEntryKind Kind, const Variant& Value,
       FItems.insert(FItems.begin() + FirstValueIndex(), item);
       break;
   }
+}
+
+void TuxFilterValueList::AddValues(std::vector<TuxFilterValueItem> Values) {
+  // A list that is limited, or already holds values or recent values, takes
+  // them one at a time, which keeps its limit and finds them among the others.
+  if (MaxCount() != 0 || RecentSeparatorIndex() >= 0 || FirstValueIndex() != GetCount()) {
+    for (const TuxFilterValueItem& v : Values) Add(fveValue, v.Value, false, v.DisplayText);
+    return;
+  }
+  // Otherwise they are sorted once, in the order CompareEntry gives, the
+  // earlier of two equal ones before the later; the first of each run of
+  // equal values is the one Add would have kept.
+  const std::size_t n = Values.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::vector<std::string> keys;
+  std::vector<Variant> prepared;
+  bool strings = true;
+  if (FSortByDisplayText) {
+    // Collation keys sort as AnsiCompareStr compares.
+    const bool upper = FCriteria->Options().Contains(fcoCaseInsensitive);
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      keys[i] = AnsiCollationKey(upper ? AnsiUpperCase(Values[i].DisplayText) : Values[i].DisplayText, false);
+  } else {
+    // Texts alone compare by their bytes, as uxCompareVariants compares them.
+    keys.resize(n);
+    Variant p;
+    for (std::size_t i = 0; i < n && strings; ++i) {
+      FCriteria->PrepareValue(Values[i].Value, p);
+      strings = p.Type() == varString;
+      if (strings) keys[i] = p.AsString();
+    }
+    if (!strings) {
+      keys.clear();
+      prepared.resize(n);
+      for (std::size_t i = 0; i < n; ++i) FCriteria->PrepareValue(Values[i].Value, prepared[i]);
+    }
+  }
+  const bool byKey = !keys.empty() || n == 0;
+  auto compare = [&](std::size_t a, std::size_t b) {
+    if (byKey) {
+      const int r = keys[a].compare(keys[b]);
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    return uxCompareVariants(prepared[a], prepared[b]);
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int r = compare(a, b);
+    return r != 0 ? r < 0 : a < b;
+  });
+  FItems.reserve(FItems.size() + n);
+  for (std::size_t k = 0; k < n; ++k)
+    if (k == 0 || compare(order[k - 1], order[k]) != 0) {
+      TuxFilterValueItem& v = Values[order[k]];
+      FItems.push_back(TuxFilterValueItem{fveValue, std::move(v.Value), std::move(v.DisplayText)});
+    }
 }
 
 int TuxFilterValueList::GetIndexByCriteriaItem(TuxFilterCriteriaItem* Item) {

@@ -199,7 +199,7 @@ AnsiString SeparatorRegExpr(char Sep) {
 
 bool uxParseDateTimeFormat(const AnsiString& Format, TuxDateTimeFormatInfo& Info) {
   Info = TuxDateTimeFormatInfo();
-  TFormatParser P{Info};
+  TFormatParser P{Info, false, {}};
   if (!P.Parse(Format, 0)) {
     Info = TuxDateTimeFormatInfo();
     return false;

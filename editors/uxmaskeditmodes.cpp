@@ -560,13 +560,6 @@ TuxMaskChar LastChar(const AnsiString& Text, int& Length) {
   return uxMaskCharAt(Text, std::size_t(Start), Length);
 }
 
-// The byte length of the first Count characters of Text.
-int BytesOfChars(const AnsiString& Text, int Count) {
-  std::vector<int> Starts = CharStarts(Text);
-  Count = std::clamp(Count, 0, int(Starts.size()) - 1);
-  return Starts[std::size_t(Count)];
-}
-
 int CharsIn(const AnsiString& Text) { return int(CharStarts(Text).size()) - 1; }
 
 }  // namespace

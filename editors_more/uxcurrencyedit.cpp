@@ -285,12 +285,20 @@ void TuxCustomCurrencyEdit::SynchronizeEditValue() {
   }
 }
 
+// The locale's thousand separator, when it is one apart from the decimal
+// separator: typed, it is read as what the locale writes it for, so that
+// "1,234.5" is taken as 1234.5 and never as another number.
+static bool IsThousandSeparator(char Key) {
+  const TFormatSettings& FS = FormatSettings();
+  return Key == FS.ThousandSeparator && FS.ThousandSeparator != FS.DecimalSeparator && FS.ThousandSeparator != '\0';
+}
+
 bool TuxCustomCurrencyEdit::IsValidChar(char Key) {
   if (!TuxCustomTextEdit::IsValidChar(Key)) return false;
   TuxCustomCurrencyEditProperties* P = GetActiveProperties();
   const TFormatSettings& FS = FormatSettings();
   const bool Candidate = IsDigit(Key) || Key == '+' || Key == '-' || Key == FS.DecimalSeparator || Key == 'e' ||
-                         Key == 'E' || (P->UseThousandSeparator() && Key == FS.ThousandSeparator);
+                         Key == 'E' || IsThousandSeparator(Key);
   if (!Candidate) return false;
   const AnsiString Current = Text();
   if (P->HasEditFormat(this) && !P->CheckDecimals(Current)) return true;
@@ -305,7 +313,7 @@ bool TuxCustomCurrencyEdit::IsValidChar(char Key) {
 
 void TuxCustomCurrencyEdit::KeyPress(char& Key) {
   const TFormatSettings& FS = FormatSettings();
-  if (GetActiveProperties()->UseThousandSeparator() && Key == FS.ThousandSeparator) {
+  if (IsThousandSeparator(Key)) {
     // the thousand separator passes unchanged
   } else if (Key == ',' || Key == '.') {
     Key = FS.DecimalSeparator;

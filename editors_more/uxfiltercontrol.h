@@ -201,7 +201,7 @@ struct TuxValueInfo {
   TRect ValueRect{};
   // How the value is drawn: the view info of an in-place editor of the
   // condition's kind, calculated for ValueRect at every layout.
-  std::shared_ptr<TuxCustomEditViewInfo> ViewInfo;
+  std::shared_ptr<TuxCustomEditViewInfo> ViewInfo{};
 };
 
 class TuxValuesViewInfo : public TObject {

@@ -111,12 +111,6 @@ std::vector<std::string> SplitInput(const std::string& In) {
   }
 }
 
-std::string KeyName(unsigned Vk, unsigned Mods) {
-  for (const TKey& K : kKeys)
-    if (K.Vk == Vk && K.Mods == Mods) return K.Name;
-  return "key " + std::to_string(Vk);
-}
-
 }  // namespace
 
 void TExpContext::Pump() {

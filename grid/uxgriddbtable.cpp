@@ -468,6 +468,18 @@ void TuxGridDBTableView::SetDataController(TuxGridDBDataController* Value) {
   if (TuxGridDBDataController* DC = DataController()) DC->Assign(Value);
 }
 
+void TuxGridDBTableView::SetControl(TuxControl* Value) {
+  TuxGridTableView::SetControl(Value);
+  // Until a level shows it, the view holds none of its data set's records,
+  // as a view taken out of its level or a hidden level's view holds none:
+  // built over an open data set before it joins its level, the view reads
+  // the data set once, when it joins, and a detail level's view not at all.
+  TuxGridDBDataController* DC = DataController();
+  if (Value && !Level() && !Repository() && !PatternGridView() && !ComponentState().Contains(csTransient) && DC &&
+      !DC->IsDetailMode() && !DC->IsPattern())
+    DC->SetPatternMasterRelation(nullptr, true);
+}
+
 void TuxGridDBTableView::AssignPattern(TuxCustomGridView* Source) {
   if (!dynamic_cast<TuxGridDBTableView*>(Source)) {
     TuxGridTableView::AssignPattern(Source);

@@ -158,6 +158,7 @@ class TuxGridDBTableView : public TuxGridTableView {
   TuxGridDBTableView(TuxGridControl* AControl, bool AssignOwner) : TuxGridTableView(AControl, AssignOwner) {}
 
   TuxGridDBDataController* DataController() const;
+  void SetControl(TuxControl* Value) override;
   // Assigns the given controller's settings to the view's own.
   void SetDataController(TuxGridDBDataController* Value);
   TuxGridDBColumn* Columns(int Index) const;

@@ -7,6 +7,7 @@
 #include "platform/db/dbconsts.h"
 #include "platform/rtl/strings.h"
 #include "platform/win/winuser.h"
+#include "platform/win/system.h"
 
 namespace {
 // The editor's left edge while its cell is not shown: alive but out of sight.
@@ -255,7 +256,18 @@ void TuxGridEditingController::ShowEditByMouse(TuxCustomGridTableItem* Item, TSh
   });
 }
 
+void uxGridEndComposition(TuxCustomGridView* View, bool Commit) {
+  TuxGridControl* G = View ? View->GridControl() : nullptr;
+  const HWND F = GetFocus();
+  if (!G || !G->HandleAllocated() || !F || (F != G->Handle() && !IsChild(G->Handle(), F))) return;
+  if (HIMC C = ImmGetContext(F)) {
+    ImmNotifyIME(C, NI_COMPOSITIONSTR, Commit ? CPS_COMPLETE : CPS_CANCEL, 0);
+    ImmReleaseContext(F, C);
+  }
+}
+
 void TuxGridEditingController::HideEdit(bool Accept) {
+  if (!FHiding && IsEditing()) uxGridEndComposition(GridView(), Accept);
   FController->LastEditKey = 0;
   FController->EditCheckPending = false;
   FPlacementPending = false;
@@ -502,6 +514,8 @@ void TuxGridEditingController::EditFocusChangedHandler(TObject*) {
 
 void TuxGridEditingController::EditKeyDownHandler(TObject*, Word& Key, TShiftState Shift) {
   if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) {
+    // a key the input method passed on ends its composition first
+    if (Key != VK_PROCESSKEY) uxGridEndComposition(GridView());
     FController->CancelIncSearching();
     if (!BringEditIntoSight() && IsDropDownKey(Key, Shift)) Key = 0;
   }

@@ -118,3 +118,10 @@ class TuxGridEditingController : public TObject {
   TNotifyEvent FSavedOnEditValueChanged;
   TuxCustomEditProperties* FHandledProperties = nullptr;
 };
+
+// The text the input method is composing where the grid has the keyboard (a
+// view's site or a cell's editor) belongs to the cell it was started in: it
+// is committed there, or with Commit false thrown away, before anything
+// moves the focus off that cell, so that it is posted with its own row by
+// the usual rules and never goes on into another record.
+void uxGridEndComposition(TuxCustomGridView* View, bool Commit = true);

@@ -52,17 +52,69 @@ TuxGridFilterPopup::TuxGridFilterPopup(TuxCustomGridView* AGridView) : TuxCustom
   SetHorzAlignment(palFar);
 }
 
+double TuxGridFilterPopup::BuildSlice = 0.03;
+
 void TuxGridFilterPopup::AfterConstruction() {
   TuxCustomGridPopup::AfterConstruction();
   FStrings = new TStringList;
   FListBox = NewObject<TuxGridFilterPopupListBox>(this);
   FListBox->OnItemChosen = TuxGridPopupListBoxItemEvent(this, &TuxGridFilterPopup::ListItemChosen);
+  FBuildTimer = NewObject<TuxTimer>(this);
+  FBuildTimer->SetEnabled(false);
+  FBuildTimer->SetInterval(1);
+  FBuildTimer->SetOnTimer(TNotifyEvent(this, &TuxGridFilterPopup::BuildStep));
 }
 
 TuxGridFilterPopup::~TuxGridFilterPopup() {
+  FLoader.reset();
   FreeValueList();
   delete FStrings;
   FStrings = nullptr;
+}
+
+void TuxGridFilterPopup::StopBuilding() {
+  FLoader.reset();
+  if (FBuildTimer) FBuildTimer->SetEnabled(false);
+}
+
+void TuxGridFilterPopup::BuildStep(TObject*) {
+  if (!FLoader) {
+    StopBuilding();
+    return;
+  }
+  bool Done = false;
+  try {
+    Done = FLoader->Step(BuildSlice);
+  } catch (...) {
+    StopBuilding();
+    ClosePopup();
+    throw;
+  }
+  if (!Done) return;
+  StopBuilding();
+  ListBuilt();
+}
+
+void TuxGridFilterPopup::ListBuilt() {
+  if (!FItem || !FValueList) return;
+  TuxGridItemDataBinding* B = FItem->DataBinding();
+  B->FilterValuesLoaded(FValueList, false);
+  // A line the user moved to meanwhile stays chosen: its entry is found
+  // again among the lines of the whole list.
+  const int Line = FListBox->ItemIndex();
+  const int Moved = Line != FFirstLine ? EntryIndexOfLine(Line) : -1;
+  const int MovedKind = Moved >= 0 ? FValueList->GetItem(Moved).Kind : -1;
+  B->FilterStringsOf(FStrings, FValueList);
+  AdjustSize();
+  FListBox->SetItems(FStrings);
+  FListBox->SetItemIndex(MovedKind >= 0 ? FValueList->IndexOfKind(static_cast<TuxFilterValueEntryKind>(MovedKind))
+                                        : GetSelectedIndex());
+  if (!Visible()) return;
+  CalculateSize();
+  TPoint P;
+  CalculatePosition(P);
+  CorrectBoundsToWorkArea(P);
+  SetBounds(P.x, P.y, Width(), Height());
 }
 
 void TuxGridFilterPopup::FreeValueList() {
@@ -88,20 +140,39 @@ void TuxGridFilterPopup::InitPopup() {
   AdjustSize();
   FListBox->SetItems(FStrings);
   FListBox->SetItemIndex(GetSelectedIndex());
+  FFirstLine = FListBox->ItemIndex();
 }
 
 void TuxGridFilterPopup::ClosePopup() {
+  StopBuilding();
   TuxCustomGridPopup::ClosePopup();
   if (FListBox && FListBox->GetInnerListBox()->HandleAllocated()) FListBox->Clear();
 }
 
 void TuxGridFilterPopup::FillItems() {
+  StopBuilding();
   FStrings->Clear();
   FreeValueList();
   TuxCustomGridTableView* V = TableView();
   if (!FItem || !V || !V->DataController()) return;
   FValueList = dynamic_cast<TuxDataFilterValueList*>(V->DataController()->Filter()->CreateValueList());
-  if (FValueList) FItem->DataBinding()->GetFilterStrings(FStrings, FValueList);
+  if (!FValueList) return;
+  TuxGridItemDataBinding* B = FItem->DataBinding();
+  // A list of a class of its own is read as that class reads it.
+  if (FValueList->ClassType() != TuxDataFilterValueList::StaticClass()) {
+    B->GetFilterStrings(FStrings, FValueList);
+    return;
+  }
+  // The records are read for a moment now; a list that takes longer goes on
+  // being read between the user's keys and the repaints.
+  FLoader = std::make_unique<TuxDataFilterValueListLoader>(FValueList, B->ItemIndex(), true, true);
+  if (FLoader->Step(BuildSlice)) {
+    FLoader.reset();
+    B->FilterValuesLoaded(FValueList, false);
+  } else {
+    FBuildTimer->SetEnabled(true);
+  }
+  B->FilterStringsOf(FStrings, FValueList);
 }
 
 void TuxGridFilterPopup::AdjustSize() {

@@ -5,9 +5,13 @@
 #include "editors_more/uxchecklistbox.h"
 #include "grid/uxgridpopup.h"
 
+#include <memory>
+
 class TuxGridFilterPopup;
 class TuxDataFilterValueList;
+class TuxDataFilterValueListLoader;
 class TuxCustomGridTableView;
+class TuxTimer;
 
 // The filter pop-up's list: it draws the separator entry itself.
 class TuxGridFilterPopupListBox : public TuxGridPopupListBox {
@@ -46,15 +50,30 @@ class TuxGridFilterPopup : public TuxCustomGridPopup {
   virtual int GetSelectedIndex();
 
   TWinControl* GetKeyTarget() override;
+  // Whether the values are still being read: a long list is read a part at a
+  // time while the pop-up shows its leading entries and the program goes on
+  // taking keys and repainting; the values come in once all are read.
+  bool Building() const { return FLoader != nullptr; }
+  // The seconds a part of that reading takes before the program goes back
+  // to its keys and repaints.
+  static double BuildSlice;
 
  private:
   void ListItemChosen(TObject* Sender, int Index) { ItemClicked(Index); }
   void FreeValueList();
+  void BuildStep(TObject* Sender);
+  void StopBuilding();
+  // The whole list read: the column's entries added, the lines shown, the
+  // pop-up sized for them where it stands.
+  void ListBuilt();
 
   TuxCustomGridTableItem* FItem = nullptr;
   TuxGridFilterPopupListBox* FListBox = nullptr;  // owned by the pop-up
   TStringList* FStrings = nullptr;                // owned
   TuxDataFilterValueList* FValueList = nullptr;   // owned
+  std::unique_ptr<TuxDataFilterValueListLoader> FLoader;
+  TuxTimer* FBuildTimer = nullptr;  // owned by the pop-up
+  int FFirstLine = -1;              // the line selected when the pop-up opened
 };
 
 // The view's recent filters.

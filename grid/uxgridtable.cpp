@@ -539,6 +539,10 @@ void TuxGridItemDataBinding::AddToFilter(TuxFilterCriteriaItemList* Parent, Byte
 
 void TuxGridItemDataBinding::GetFilterValues(TuxDataFilterValueList* ValueList, bool ValuesOnly, bool Flag) {
   ValueList->Load(ItemIndex(), true, Flag);
+  FilterValuesLoaded(ValueList, ValuesOnly);
+}
+
+void TuxGridItemDataBinding::FilterValuesLoaded(TuxDataFilterValueList* ValueList, bool ValuesOnly) {
   if (FOwnerItem) FOwnerItem->DoGetFilterValues(ValueList);
   if (ValuesOnly) {
     for (int I = ValueList->GetCount() - 1; I >= 0; --I)
@@ -550,6 +554,10 @@ void TuxGridItemDataBinding::GetFilterValues(TuxDataFilterValueList* ValueList, 
 
 void TuxGridItemDataBinding::GetFilterStrings(TStrings* Strings, TuxDataFilterValueList* ValueList) {
   GetFilterValues(ValueList, false, true);
+  FilterStringsOf(Strings, ValueList);
+}
+
+void TuxGridItemDataBinding::FilterStringsOf(TStrings* Strings, TuxDataFilterValueList* ValueList) {
   Strings->Clear();
   Strings->BeginUpdate();
   TuxFinally Unlock([Strings] { Strings->EndUpdate(); });

@@ -294,9 +294,14 @@ class TuxGridItemDataBinding : public TPersistent {
   // One line per entry of ValueList, its display text through the item's
   // event; a line's object is the entry's index in ValueList.
   void GetFilterStrings(TStrings* Strings, TuxDataFilterValueList* ValueList);
+  // The parts of the two above for a list loaded another way (a part of the
+  // records at a time): what GetFilterValues adds to the loaded list, and
+  // the lines of a list as it stands.
+  void FilterValuesLoaded(TuxDataFilterValueList* ValueList, bool ValuesOnly);
+  void FilterStringsOf(TStrings* Strings, TuxDataFilterValueList* ValueList);
+  int ItemIndex() const;
 
  private:
-  int ItemIndex() const;
   TuxCustomGridTableItem* FOwnerItem;
   TObject* FLinkedObject = nullptr;
   TuxCustomEditDefaultValuesProvider* FValuesProvider = nullptr;  // owned

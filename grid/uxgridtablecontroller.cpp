@@ -123,6 +123,7 @@ int TuxCustomGridTableController::FocusedRecordIndex() { return DataController()
 int TuxCustomGridTableController::FocusedRowIndex() { return DataController()->GetFocusedRowIndex(); }
 
 bool TuxCustomGridTableController::ChangeFocusedRowIndex(int RowIndex) {
+  if (RowIndex != FocusedRowIndex()) uxGridEndComposition(TableView());
   TuxCustomDataController* DC = DataController();
   if (TuxCustomGridRecord* R = TableViewData()->GetRecordByIndex(RowIndex))
     if (!R->CanFocus()) return false;
@@ -211,6 +212,7 @@ void TuxCustomGridTableController::SetFocusedItem(TuxCustomGridTableItem* Value)
     if (Value) MakeItemVisible(Value);
     return;
   }
+  uxGridEndComposition(TableView());
   // Leaving the edited cell accepts its value first.
   if (FFocusedItem && FEditingController && FEditingController->IsEditing() &&
       FEditingController->EditItem() != Value)
@@ -1609,6 +1611,8 @@ void TuxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
 
 void TuxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   std::shared_ptr<bool> Alive = FAlive;
+  // a key the input method passed on ends its composition first
+  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU && Key != VK_PROCESSKEY) uxGridEndComposition(TableView());
   if (IsIncSearching()) {
     IncSearchKeyDown(Key, Shift);
     if (!IsViewAlive(Alive, this)) {
@@ -1709,6 +1713,16 @@ void TuxCustomGridTableController::ProcessKey(Word& Key, TShiftState Shift) {
 }
 
 void TuxCustomGridTableController::WndProc(TMessage& Message) {
+  // A press anywhere on the view first ends what is being composed in the
+  // cell that has the keyboard.
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+      uxGridEndComposition(TableView());
+      break;
+    default:
+      break;
+  }
   if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_IME_STARTCOMPOSITION) && FEditingController)
     FEditingController->NewInput();
   TuxCustomGridController::WndProc(Message);

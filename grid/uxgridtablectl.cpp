@@ -22,7 +22,6 @@
 namespace {
 
 const TShiftState kTableModifierKeys{ssShift, ssAlt, ssCtrl};
-bool HasOnlyCtrl(TShiftState Shift) { return (Shift * kTableModifierKeys).Mask() == TShiftState{ssCtrl}.Mask(); }
 
 // The horizontal step of arrow keys, scroll-bar lines and scroll timers.
 constexpr int kHorzScrollStep = 10;

@@ -2,7 +2,7 @@
 # Runs the shared real-program timing script (perf-real/run.sh) on this checkout, optionally with
 # the fcitx5 input method running on its display, as a novelist's desktop has it.
 #   scripts/perf-real.sh [--fcitx5] [PAIRS=3] [DISPLAY_NUM=173]
-# PERF_REAL names run.sh (default: ../shared/perf-real/run.sh beside the main checkout).
+# PERF_REAL names run.sh (default: ../shared/perf-real/run.sh beside this checkout).
 # With --fcitx5: a session bus of its own, the IM variables for both programs timed, and fcitx5
 # with pinyin started on the display as soon as run.sh's X server is up; all ended afterwards.
 set -euo pipefail
@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 fcitx=0
 if [ "${1:-}" = --fcitx5 ]; then fcitx=1; shift; fi
 pairs=${1:-3}; dn=${2:-173}
-run=${PERF_REAL:-/work/shared/perf-real/run.sh}
+run=${PERF_REAL:-$here/../shared/perf-real/run.sh}
 [ -x "$run" ] || [ -f "$run" ] || { echo "perf-real run.sh not found: $run" >&2; exit 1; }
 if [ $fcitx = 0 ]; then exec bash "$run" "$here" "$pairs" "$dn"; fi
 

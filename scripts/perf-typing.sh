@@ -10,6 +10,7 @@
 # first change on the screen wide enough to be a glyph (keyglyph.c, by XDamage). The same is done at
 # the top of the text (Ctrl+Home). Prints "side place median_ms" lines and the load.
 # PARAGRAPH=N joins every N lines into one paragraph (N=40: about 2,000 characters a line).
+# PERF_REAL_DIR names perf-real's folder (default: ../shared/perf-real beside this checkout).
 # PROFILE=FILE records the program's keys at the end with perf into FILE. KEEP=1 keeps the work folder.
 # Needs: make run done (build/penvarro), xvfb openbox xdotool scite python3 gcc libx11-dev
 # libxtst-dev libxdamage-dev.
@@ -17,7 +18,9 @@ set -u
 here=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 keys=${2:-30}; dn=${3:-174}
 inst=$here/build/penvarro
-gen=${PERF_REAL_DIR:-/work/shared/perf-real}/gen.py
+# shared/ lies beside the checkout this script belongs to
+gen=${PERF_REAL_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/shared/perf-real}/gen.py
+[ -f "$gen" ] || { echo "perf-real's gen.py not found: $gen (PERF_REAL_DIR names its folder)" >&2; exit 1; }
 [ -x "$inst/bin/penvro" ] || { echo "no $inst/bin/penvro: run make run first" >&2; exit 1; }
 # the measure's own tools, installed when missing (sudo only when not root)
 missing=()

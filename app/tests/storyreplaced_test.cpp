@@ -269,7 +269,7 @@ TEST_P(StoryTroubleTest, IsToldInChineseAndTheTypingIsKeptApart) {
   const std::string saved = Bytes(Root + "story/rescued.txt");
   EXPECT_NE(saved.find(Utf8ToAnsi("第一章的正文甲乙" + typed)), std::string::npos) << saved.size() << " bytes";
   EXPECT_TRUE(Bytes(StoryFile) == before) << "the story file was written";
-  if (c.sound) EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+  if (c.sound) { EXPECT_EQ(Query("PRAGMA integrity_check"), "ok"); }
   ClearDialogAnswers();
 }
 

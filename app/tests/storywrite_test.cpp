@@ -752,7 +752,7 @@ TEST_F(StoryTest, KeysAndWheelQueuedInTheBodyTextShowWhatAFullRepaintShows) {
     const int top = e->TopLine();
     s.Input();
     EXPECT_EQ(PixelsUnlikeAFullRepaint(MainForm->Handle()), 0);
-    if (&s != &steps[0]) EXPECT_NE(e->TopLine(), top) << "the keys scroll";
+    if (&s != &steps[0]) { EXPECT_NE(e->TopLine(), top) << "the keys scroll"; }
   }
 }
 

@@ -271,8 +271,9 @@ TEST_F(CustPopupTest, TheNameBoxLeftByTab) {
     EXPECT_EQ(kcpt::TBoxes::Texts.size(), C.Refused ? 1u : 0u);
     if (C.Refused) {
       EXPECT_EQ(kxBarGetCustomizingPopup(), nullptr) << "the pop-up closed";
-      if (!kcpt::TBoxes::Texts.empty())
+      if (!kcpt::TBoxes::Texts.empty()) {
         EXPECT_NE(kcpt::TBoxes::Texts[0].find(A("一个命令名未能为空.请输入一个名字.")), std::string::npos);
+      }
     }
     EXPECT_EQ(AnsiToUtf8(cut->Caption()), C.Caption);
     EXPECT_EQ(cut->UserDefine().Contains(udCaption), C.Typed != nullptr);
@@ -424,6 +425,6 @@ TEST_F(CustPopupTest, TheToolbarListOpenWhileTheStyleChangesTakesTheNewLook) {
     ASSERT_NE(dynamic_cast<TkxBarToolbarsPopup*>(popup), nullptr);
     M->SetStyle(Style);
     Pump();
-    if (OpenPopup() == popup) EXPECT_EQ(PixelsUnlikeAFullRepaint(popup->Handle()), 0);
+    if (OpenPopup() == popup) { EXPECT_EQ(PixelsUnlikeAFullRepaint(popup->Handle()), 0); }
   }
 }

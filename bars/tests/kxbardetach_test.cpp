@@ -322,7 +322,7 @@ TEST_F(BarsDetachTest, AManagerFreedBeforeItsItemsLeavesTheSubItemWithoutADetach
   F->BarManager1->Free();
   // the manager takes its items along, or they name no bar any more
   EXPECT_EQ(F->BarManager1, nullptr);
-  if (F->FileMenu) EXPECT_EQ(F->FileMenu->DetachingBar(), -1);
+  if (F->FileMenu) { EXPECT_EQ(F->FileMenu->DetachingBar(), -1); }
 }
 
 

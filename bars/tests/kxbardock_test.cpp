@@ -241,8 +241,8 @@ TEST_F(BarsDockTest, ABarDraggedOutOfItsSiteOnAPanelGoesWhereItWasDropped) {
       ASSERT_EQ(window->DockControl(), site) << pass;
       EXPECT_EQ(window->Parent(), site) << pass;
       for (TkxDockControl* other : {static_cast<TkxDockControl*>(Site), M->Bars()->DockControls(dsTop), M->Bars()->DockControls(dsLeft)})
-        if (other != site) EXPECT_EQ(other->FindCol(window), nullptr) << pass;
-      if (site) EXPECT_NE(site->FindCol(window), nullptr) << pass;
+        if (other != site) { EXPECT_EQ(other->FindCol(window), nullptr) << pass; }
+      if (site) { EXPECT_NE(site->FindCol(window), nullptr) << pass; }
       bar->SetVisible(false);
       Pump();
       EXPECT_EQ(bar->Control(), nullptr);

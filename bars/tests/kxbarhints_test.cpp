@@ -172,7 +172,7 @@ TEST_F(BarsHintsTest, AnActionsHintHandlerChangesOrRefusesTheItemsHint) {
     const std::optional<AnsiString> text = HintAfterResting(F->CutButton);
     F->CutButton->SetAction(nullptr);
     EXPECT_EQ(text.has_value(), c.Shown);
-    if (text) EXPECT_EQ(*text, A(c.Want));
+    if (text) { EXPECT_EQ(*text, A(c.Want)); }
   }
 }
 

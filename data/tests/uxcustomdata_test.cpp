@@ -522,14 +522,14 @@ TEST_P(GroupingReferenceTest, EveryGroupRowCoversTheRecordsOfItsGroup) {
   // A group above the deepest level spans its whole subtree in the group list.
   TuxDataGroups* tree = c->Groups()->DataGroups();
   for (int g = 0; g < tree->GetGroupCount(); ++g)
-    if (!tree->IsDeepest(g)) EXPECT_EQ(tree->GetGroup(g)->End, tree->GetSubtreeEnd(g)) << "group " << g;
+    if (!tree->IsDeepest(g)) { EXPECT_EQ(tree->GetGroup(g)->End, tree->GetSubtreeEnd(g)) << "group " << g; }
   // The last data row lies in the last top-level group and in no other.
   const int last = c->GetRowCount() - 1;
   int lastTop = -1;
   for (std::size_t g = 0; g < groupRowAt.size(); ++g)
     if (expected[groupRowAt[g]].Level == 0) lastTop = static_cast<int>(groupRowAt[g]);
   EXPECT_TRUE(c->Groups()->IsFocusedRowInGroup(last, lastTop));
-  if (lastTop > 0) EXPECT_FALSE(c->Groups()->IsFocusedRowInGroup(last, 0));
+  if (lastTop > 0) { EXPECT_FALSE(c->Groups()->IsFocusedRowInGroup(last, 0)); }
 
   // Collapsing all leaves one row per top-level group.
   c->Groups()->FullCollapse();

@@ -112,6 +112,56 @@ TEST_F(ControllerFilterTest, ValueListHoldsEachValueOnceWithBlanks) {
   EXPECT_NE(values->IndexOfKind(fveNonBlanks), -1);
 }
 
+// A list read a part at a time ends as the list read at once: every value
+// once, in the list's order, blanks and all; a change of the data while it
+// is read is in the list it ends with; a controller freed meanwhile leaves
+// the reading nothing to do.
+TEST_F(ControllerFilterTest, AListReadInPartsEndsAsTheListReadAtOnce) {
+  std::vector<std::vector<Variant>> Rows;
+  for (int i = 0; i < 6000; ++i)
+    Rows.push_back({i % 11 == 0 ? Null() : Variant(A("书") + IntToStr((i * 7919) % 4001)),
+                    i % 13 == 0 ? Null() : Variant(i % 37)});
+  c->Load(Rows);
+  const auto Entries = [](TuxFilterValueList* L) {
+    std::vector<std::pair<int, AnsiString>> r;
+    for (int i = 0; i < L->GetCount(); ++i) r.push_back({L->GetItem(i).Kind, L->GetItem(i).DisplayText});
+    return r;
+  };
+  for (int Item : {name, age}) {
+    SCOPED_TRACE(Item);
+    std::unique_ptr<TuxFilterValueList> AtOnce(c->Filter()->CreateValueList()), InParts(c->Filter()->CreateValueList());
+    static_cast<TuxDataFilterValueList*>(AtOnce.get())->Load(Item, true, true);
+    TuxDataFilterValueListLoader Loader(static_cast<TuxDataFilterValueList*>(InParts.get()), Item, true, true);
+    int Steps = 1;
+    while (!Loader.Step(1e-9)) {
+      ++Steps;
+      // until the end only the leading entries are there
+      ASSERT_EQ(InParts->GetCount(), 2);
+    }
+    EXPECT_GT(Steps, 3);
+    EXPECT_EQ(Entries(InParts.get()), Entries(AtOnce.get()));
+    EXPECT_GT(InParts->GetCount(), Item == name ? 3000 : 38);
+  }
+  // The data changed while the list is read.
+  std::unique_ptr<TuxFilterValueList> List(c->Filter()->CreateValueList());
+  auto* Values = static_cast<TuxDataFilterValueList*>(List.get());
+  {
+    TuxDataFilterValueListLoader Loader(Values, name, true, true);
+    ASSERT_FALSE(Loader.Step(1e-9));
+    for (int r = 0; r < c->GetRecordCount(); ++r)
+      if (c->GetValue(r, name).IsNull()) c->SetValue(r, name, Variant(A("新书")));
+    while (!Loader.Step(1e-9)) {
+    }
+  }
+  EXPECT_EQ(Values->IndexOfKind(fveBlanks), -1);
+  EXPECT_NE(Values->IndexOfKindValue(fveValue, Variant(A("新书"))), -1);
+  // The controller freed before the list is read.
+  TuxDataFilterValueListLoader Orphan(Values, age, true, true);
+  ASSERT_FALSE(Orphan.Step(1e-9));
+  c.reset();
+  EXPECT_TRUE(Orphan.Step(1e-9));
+}
+
 TEST_F(ControllerFilterTest, AdditionalCriteriaNeverRecalculateTheRows) {
   TuxDataFilterCriteria* extra = c->CreateFilter();
   extra->AddItem(nullptr, c->Columns[static_cast<std::size_t>(age)], fckEqual, Variant(25), "25");

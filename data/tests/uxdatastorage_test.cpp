@@ -626,7 +626,7 @@ TEST_F(StorageTest, ManyDefinitionsKeepTheirValuesAndNullsWhenOthersComeAndGo) {
       for (const auto& [def, n] : defs) {
         const Variant v = Value(storage, r, def), want = expected(n, r);
         EXPECT_EQ(v.IsNull(), want.IsNull()) << When << ": record " << r << " value " << n;
-        if (!want.IsNull()) EXPECT_EQ(VarToStr(v), VarToStr(want)) << When << ": record " << r << " value " << n;
+        if (!want.IsNull()) { EXPECT_EQ(VarToStr(v), VarToStr(want)) << When << ": record " << r << " value " << n; }
       }
   };
   fill();
@@ -662,7 +662,7 @@ TEST_F(StorageTest, ManyDefinitionsKeepTheirValuesAndNullsWhenOthersComeAndGo) {
   for (const auto& [def, n] : defs) {
     const Variant v = Value(storage, 1, def), want = expected(n, 1);
     EXPECT_EQ(v.IsNull(), want.IsNull()) << n;
-    if (!want.IsNull()) EXPECT_EQ(VarToStr(v), VarToStr(want)) << n;
+    if (!want.IsNull()) { EXPECT_EQ(VarToStr(v), VarToStr(want)) << n; }
   }
 }
 

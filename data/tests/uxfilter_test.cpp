@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <tuple>
 
 #include "data/tests/datatest.h"
 #include "data/uxdatautils.h"
 #include "data/uxvariants.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/locale.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -466,6 +469,65 @@ TEST_F(ValueListTest, DisplayTextsCompareWithoutCase) {
   list->Add(fveValue, Variant(2), false, "ABC");
   ASSERT_EQ(list->GetCount(), 1);
   EXPECT_EQ(list->GetItem(0).DisplayText, "abc");
+}
+
+// Values added at once make the entries that adding them one by one makes:
+// the same order, one entry for equal values, the first of them kept; a
+// limited list, or one holding recent values, takes them one at a time.
+TEST_F(ValueListTest, ValuesAddedAtOnceMakeTheEntriesAddedOneByOneMake) {
+  struct Case {
+    const char* Name;
+    bool ByText = false, NoCase = false;
+    int Max = 0;
+    bool Recent = false;
+    std::vector<std::pair<Variant, AnsiString>> Values;
+  };
+  const AnsiString Spring = Utf8ToAnsi("春"), Summer = Utf8ToAnsi("夏"), Ah = Utf8ToAnsi("阿");
+  const std::vector<Case> Cases = {
+      {"numbers of three kinds", false, false, 0, false,
+       {{Variant(3), "3"}, {Variant(1), "one"}, {Variant(2), "2"}, {Variant(1), "1"}, {Variant(2.0), "2.0"},
+        {Variant(static_cast<long long>(1)), "1L"}, {Variant(-7.5), "-7.5"}}},
+      {"texts by their bytes", false, false, 0, false,
+       {{Variant("b"), "b"}, {Variant("a"), "a"}, {Variant("B"), "B"}, {Variant("a"), "a2"}, {Variant(Spring), "s"},
+        {Variant(Summer), "x"}, {Variant(""), "empty"}}},
+      {"texts without case", false, true, 0, false,
+       {{Variant("abc"), "1"}, {Variant("ABC"), "2"}, {Variant("Abd"), "3"}, {Variant("abd"), "4"}}},
+      {"texts and numbers", false, false, 0, false,
+       {{Variant("a"), "a"}, {Variant(1), "1"}, {Variant("b"), "b"}, {Variant(2), "2"}, {Variant(1), "one"}}},
+      {"display texts", true, false, 0, false,
+       {{Variant(1), "x"}, {Variant(2), "x"}, {Variant(3), "X"}, {Variant(4), Spring}, {Variant(5), Ah}}},
+      {"display texts without case", true, true, 0, false,
+       {{Variant(1), "abc"}, {Variant(2), "ABC"}, {Variant(3), Spring}, {Variant(4), Ah}, {Variant(5), "b"}}},
+      {"a limited list", false, false, 5, false,
+       {{Variant(9), "9"}, {Variant(3), "3"}, {Variant(5), "5"}, {Variant(1), "1"}}},
+      {"a list with recent values", false, false, 0, true,
+       {{Variant(8), "8"}, {Variant(3), "3"}, {Variant(9), "9"}, {Variant(3), "3b"}}},
+  };
+  const auto Fill = [](TuxFilterValueList* L, const Case& K) {
+    L->SetSortByDisplayText(K.ByText);
+    L->Add(fveAll, Null(), false, "(All)");
+    L->Add(fveCustom, Null(), false, "(Custom...)");
+    if (K.Recent) L->Add(fveRecent, Variant(8), false, "8");
+  };
+  const auto EntriesOf = [](TuxFilterValueList* L) {
+    std::vector<std::tuple<int, AnsiString, AnsiString>> r;
+    for (int i = 0; i < L->GetCount(); ++i)
+      r.emplace_back(L->GetItem(i).Kind, VarToStr(L->GetItem(i).Value), L->GetItem(i).DisplayText);
+    return r;
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    c.SetOptions(K.NoCase ? TuxFilterCriteriaOptions{fcoCaseInsensitive} : TuxFilterCriteriaOptions{});
+    c.SetMaxValueListCount(K.Max);
+    std::unique_ptr<TuxFilterValueList> one(c.CreateValueList()), all(c.CreateValueList());
+    Fill(one.get(), K);
+    for (const auto& [Value, Text] : K.Values) one->Add(fveValue, Value, false, Text);
+    Fill(all.get(), K);
+    std::vector<TuxFilterValueItem> Items;
+    for (const auto& [Value, Text] : K.Values) Items.push_back(TuxFilterValueItem{fveValue, Value, Text});
+    all->AddValues(Items);
+    EXPECT_EQ(EntriesOf(all.get()), EntriesOf(one.get()));
+  }
 }
 
 TEST_F(ValueListTest, EntryOfACondition) {

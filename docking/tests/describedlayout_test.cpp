@@ -167,7 +167,7 @@ TEST_F(DescribedLayoutTest, DockedAutoHiddenAndFloatingPanelsReadBackAlike) {
     // pointer lets it slide back into its bar.
     SetCursorPos(5, 5);
     Elapse(3000);
-    if (C.AutoHide) ASSERT_FALSE(Panel(F, "BottomPanel")->Visible());
+    if (C.AutoHide) { ASSERT_FALSE(Panel(F, "BottomPanel")->Visible()); }
     const auto [Written, Again] = ShownRoundTrip(F, [this] { Pump(); });
     EXPECT_EQ(Again, Written);
     delete F;

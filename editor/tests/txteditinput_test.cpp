@@ -410,7 +410,7 @@ TEST_F(InputTest, ALargePasteSplitsItsLinesAsASmallOneWhereverTheBreaksFall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text;
-    while (text.size() + 64 < c.at) text += std::string(63, 'x') + "\n";
+    while (text.size() + 64 < c.at) text.append(63, 'x').append("\n");
     text += std::string(c.at - text.size(), 'y');
     text += c.brk;
     if (c.more)

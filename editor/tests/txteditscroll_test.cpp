@@ -112,7 +112,7 @@ TEST_F(QueuedScrollTest, KeysAndWheelQueuedBeforeThePaintShowAFullRepaint) {
         Place(s.Top, s.Caret);
         s.Input(this);
         EXPECT_EQ(PixelsUnlikeAFullRepaint(Form->Handle()), 0);
-        if (s.TopAfter) EXPECT_EQ(Ed->TopLine(), s.TopAfter);
+        if (s.TopAfter) { EXPECT_EQ(Ed->TopLine(), s.TopAfter); }
       }
     }
   }

@@ -19,7 +19,7 @@ class QueuedScrollOrderTest : public EditorTest {
     std::string text;
     for (int i = 1; i <= 200; ++i) {
       text += "第" + std::to_string(i) + "行 text of line " + std::to_string(i);
-      if (i % 7 == 0) text += std::string(120, 'w') + " wrapped words here and there";
+      if (i % 7 == 0) text.append(120, 'w').append(" wrapped words here and there");
       text += "|";
     }
     SetText(text.c_str());

@@ -261,7 +261,7 @@ TEST_F(ExportTest, RtfRunsWithoutABackgroundHaveNone) {
     x.ExportAll(&Lines);
     const AnsiString t = x.BufferText();
     EXPECT_EQ(exportread::RtfColours(t), c.Shown) << t;
-    if (c.KeyBackground == clNone || !c.UseBackground) EXPECT_EQ(t.find("\\cb"), AnsiString::npos) << t;
+    if (c.KeyBackground == clNone || !c.UseBackground) { EXPECT_EQ(t.find("\\cb"), AnsiString::npos) << t; }
   }
 }
 

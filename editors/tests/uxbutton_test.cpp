@@ -326,7 +326,7 @@ TEST_F(UxButtonTest, GlyphAndCaptionLayout) {
     B->ButtonGlyph()->CalcButtonLayout(C, Client, TPoint{0, 0}, K.Caption, K.Layout, K.Margin, K.Spacing, GP, TB, 0,
                                        false);
     EXPECT_EQ(GP, K.Glyph) << K.Name;
-    if (*K.Caption) EXPECT_EQ(TB, K.Text) << K.Name;
+    if (*K.Caption) { EXPECT_EQ(TB, K.Text) << K.Name; }
   }
   // without a glyph the text keeps 1 pixel on the left and 2 on the right:
   // (200 - 17) / 2 = 91 from the left, the text itself 1 further, (40 - 14 - 1) / 2 = 12 down
@@ -687,7 +687,7 @@ TEST_F(UxButtonTest, HotTrackingInAndOut) {
     MoveTo(K.Button, 50, 15);
     EXPECT_EQ(K.Button->IsHot(), K.Tracks);
     EXPECT_EQ(K.Button->GetButtonState(), K.Tracks ? uxbsHot : uxbsNormal);
-    if (K.Tracks) EXPECT_EQ(Pixel(K.Button, 20, 15), Rgb(uxHotTrackColor()));
+    if (K.Tracks) { EXPECT_EQ(Pixel(K.Button, 20, 15), Rgb(uxHotTrackColor())); }
     MoveTo(Form, 300, 250);
     Poll();
     EXPECT_FALSE(K.Button->IsHot());

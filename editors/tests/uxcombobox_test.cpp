@@ -987,7 +987,7 @@ TEST_F(ComboBoxTest, TheHintShowsOnlyWhileTheListIsClosed) {
     hb->AdvanceClock(Application->HintPause() + 10);
     Pump();
     const bool Shown = Application->HintWindow() && Application->HintWindow()->Showing();
-    if (Shown) EXPECT_EQ(Application->HintWindow()->Caption(), ComboGbk("选择城市"));
+    if (Shown) { EXPECT_EQ(Application->HintWindow()->Caption(), ComboGbk("选择城市")); }
     hb->MouseMove(0, 0);
     Pump();
     Application->CancelHint();

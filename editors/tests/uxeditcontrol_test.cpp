@@ -124,7 +124,7 @@ TEST_F(EditControlTest, AutoSizeMeasuresHeightAndKeepsWhatTheAlignmentFixes) {
     const std::string Name = std::to_string(K.Align) + (K.AutoSize ? " auto" : "") + (K.AutoWidthButtons ? " wide" : "");
     EXPECT_EQ(E->Width(), K.AutoWidth ? Auto.cx : SetW) << Name;
     EXPECT_EQ(E->Height(), K.AutoHeight ? Auto.cy : SetH) << Name;
-    if (K.AutoWidth) EXPECT_EQ(Auto.cx, 2 * kBorder + 20) << Name;
+    if (K.AutoWidth) { EXPECT_EQ(Auto.cx, 2 * kBorder + 20) << Name; }
     delete Host;
   }
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-AnsiString DlgGbk(const char* Utf8) { return Utf8ToAnsi(Utf8); }
-
 class EditDialogKeysTest : public EditorsTest {
  protected:
   void SetUp() override {

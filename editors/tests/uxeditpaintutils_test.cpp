@@ -56,7 +56,7 @@ TEST_F(PaintUtilsFixture, BrushCacheEvictsTheLeastUsedButNeverDeletesIt) {
   for (int I = 0; I < 128; ++I) Brushes.push_back(Cache.GetBrush(TColor(0x010101 * (I + 1))));
   // Every colour but the sixth is asked for again, so the sixth is least used.
   for (int I = 0; I < 128; ++I)
-    if (I != 5) EXPECT_EQ(Cache.GetBrush(TColor(0x010101 * (I + 1))), Brushes[I]);
+    if (I != 5) { EXPECT_EQ(Cache.GetBrush(TColor(0x010101 * (I + 1))), Brushes[I]); }
   EXPECT_EQ(Cache.Depth(), 128);
   const HBRUSH New = Cache.GetBrush(TColor(0x123456));
   EXPECT_EQ(Cache.Depth(), 128);

@@ -259,7 +259,7 @@ TEST_F(EditPopup, SizingDirectionsFollowTheGripCorner) {
     P->CalculateViewInfo();
     int H = 9, Vd = 9;
     EXPECT_EQ(V->GetSizingDirection(C.X, C.Y, H, Vd), C.Sizes) << C.Corner << " " << C.X << "," << C.Y;
-    if (C.Sizes) EXPECT_EQ(TPoint(H, Vd), TPoint(C.H, C.Vd)) << C.Corner << " " << C.X << "," << C.Y;
+    if (C.Sizes) { EXPECT_EQ(TPoint(H, Vd), TPoint(C.H, C.Vd)) << C.Corner << " " << C.X << "," << C.Y; }
   }
   P->SetSizeable(false);
   P->CalculateViewInfo();

@@ -197,7 +197,7 @@ TEST_F(TextEditControlTest, EditorWindowMessagesAnswerTheDisplayText) {
   for (const Case& C : Cases) {
     LRESULT N = SendMessageA(E->Handle(), WM_GETTEXT, WPARAM(C.Max), reinterpret_cast<LPARAM>(Buffer));
     EXPECT_EQ(N, C.Copied) << C.Max;
-    if (C.Max > 0) EXPECT_EQ(AnsiString(Buffer, size_t(N)), (Gbk("人物") + "x").substr(0, size_t(N)));
+    if (C.Max > 0) { EXPECT_EQ(AnsiString(Buffer, size_t(N)), (Gbk("人物") + "x").substr(0, size_t(N))); }
   }
   EXPECT_EQ(SendMessageA(E->Handle(), WM_GETTEXTLENGTH, 0, 0), 5);
   EXPECT_EQ(SendMessageA(E->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new")), 1);
@@ -636,7 +636,7 @@ TEST_F(TextEditControlTest, AStyleChangeThatResizesTheEditorLooksAsIfMadeSo) {
     R->SetEditValue(Variant("abc"));
     R->SetParent(Form);
     Pump();
-    if (I < 3) EXPECT_NE(E->Height(), Before) << "the step changes the height";
+    if (I < 3) { EXPECT_NE(E->Height(), Before) << "the step changes the height"; }
     ASSERT_EQ(E->Height(), R->Height());
     ASSERT_EQ(E->Width(), R->Width());
     EXPECT_TRUE(ScreenPicture(hb, E) == ScreenPicture(hb, R));

@@ -152,7 +152,7 @@ TEST_F(UxCalcTest, KeySequencesLeaveTheirDisplay) {
       if (Ch != ' ') Keys += Ch;
     Press(Keys);
     EXPECT_EQ(Calc->Text, C.Display);
-    if (C.Beeps >= 0) EXPECT_EQ(PvBeepCount() - Before, C.Beeps);
+    if (C.Beeps >= 0) { EXPECT_EQ(PvBeepCount() - Before, C.Beeps); }
   }
 }
 

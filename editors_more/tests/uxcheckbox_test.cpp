@@ -257,8 +257,8 @@ TEST_F(CheckBox, LayoutPlacesTheSquareByAlignment) {
     TuxCustomCheckBoxViewInfo* VI = B->CheckViewInfo();
     EXPECT_EQ(VI->CheckBoxRect.left, K.SquareLeft) << K.Alignment;
     EXPECT_EQ(VI->CheckBoxRect.top, 4 + std::max(0, 13 - Sq.cy) / 2);
-    if (K.Alignment == taLeftJustify) EXPECT_EQ(VI->TextRect.left, VI->CheckBoxRect.right + 3);
-    if (K.Alignment == taRightJustify) EXPECT_EQ(VI->TextRect.right, VI->CheckBoxRect.left - 3);
+    if (K.Alignment == taLeftJustify) { EXPECT_EQ(VI->TextRect.left, VI->CheckBoxRect.right + 3); }
+    if (K.Alignment == taRightJustify) { EXPECT_EQ(VI->TextRect.right, VI->CheckBoxRect.left - 3); }
     if (K.Alignment == taCenter) {
       EXPECT_EQ(VI->FocusRect, (TRect{3, 3, 118, 18}));  // no caption: the client less one
     } else {

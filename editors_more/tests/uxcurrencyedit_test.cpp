@@ -109,7 +109,7 @@ TEST_F(CurrencyEditTest, TypingKeepsTheTextANumberWithinTheDecimalPlaces) {
       {"12.345", "12.34", true},   // the third decimal is refused
       {"-5", "-5", false},         // "-" alone may start the text
       {"1a2", "12", true},
-      {"1,5", "1.5", false},       // "," becomes the decimal separator
+      {"1,5", "1,5", false},       // the locale's thousand separator stays one (15)
       {"1.5E3", "1.5E3", false},   // digits after the exponent are no decimals
       {"1.5E35", "1.5E35", false},
       {"--", "-", true},
@@ -132,6 +132,51 @@ TEST_F(CurrencyEditTest, TypingKeepsTheTextANumberWithinTheDecimalPlaces) {
   E->SetSelection(0, 4);
   Type("7.125");
   EXPECT_EQ(E->Text(), "7.12");
+}
+
+// Whatever the editor's own display settings, the locale's thousand
+// separator typed is read as one, so that a grouped amount is taken as the
+// number it writes; "," or "." that is no thousand separator of the locale
+// becomes its decimal separator.
+TEST_F(CurrencyEditTest, TypedThousandSeparatorsAreReadAsTheLocaleWritesThem) {
+  TFormatSettings& FS = FormatSettings();
+  struct TRestore {
+    TFormatSettings& FS;
+    const char Decimal = FS.DecimalSeparator, Thousand = FS.ThousandSeparator;
+    ~TRestore() {
+      FS.DecimalSeparator = Decimal;
+      FS.ThousandSeparator = Thousand;
+    }
+  } Restore{FS};
+  struct Case {
+    char Decimal, Thousand;
+    const char* Typed;
+    const char* Text;
+    double Amount;
+  } Cases[] = {
+      {'.', ',', "1,234.5", "1,234.5", 1234.5},
+      {'.', ',', "12,345", "12,345", 12345},
+      {',', '.', "1.234,5", "1.234,5", 1234.5},
+      {',', ' ', "1.5", "1,5", 1.5},  // "." is no separator of this locale: it becomes the decimal one
+      {'.', ' ', "1,5", "1.5", 1.5},
+  };
+  TuxCurrencyEdit* E = NewEdit();
+  Focus(E);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    FS.DecimalSeparator = C.Decimal;
+    FS.ThousandSeparator = C.Thousand;
+    E->SetText("");
+    Pump();
+    const int Beeps = PvBeepCount();
+    Type(C.Typed);
+    EXPECT_EQ(E->Text(), C.Text);
+    EXPECT_EQ(PvBeepCount(), Beeps) << "nothing refused";
+    Variant V;
+    E->GetEditingValueFromText(V);
+    ASSERT_FALSE(VarIsNull(V));
+    EXPECT_DOUBLE_EQ(V.AsDouble(), C.Amount);
+  }
 }
 
 TEST_F(CurrencyEditTest, ThousandSeparatorsAreTypedWhenAsked) {
@@ -168,7 +213,7 @@ TEST_F(CurrencyEditTest, EmptyTextIsNullOrZeroAndTheUnfocusedEditorShowsTheNullT
     Variant V;
     E->TextToEditValue(C.Text, V, true);
     EXPECT_EQ(VarIsNull(V), C.Null);
-    if (!C.Null) EXPECT_DOUBLE_EQ(V.AsDouble(), C.Value);
+    if (!C.Null) { EXPECT_DOUBLE_EQ(V.AsDouble(), C.Value); }
   }
   E->Properties()->SetNullable(true);
   E->SetEditValue(Null());

@@ -227,7 +227,7 @@ TEST_F(DateEditTest, TextThatIsNoDateFollowsDateOnError) {
     bool Error = false;
     P->ValidateDisplayValue(V, Err, Error, E);
     EXPECT_EQ(Error, C.Error);
-    if (C.Error) EXPECT_EQ(Err, "Invalid Date");
+    if (C.Error) { EXPECT_EQ(Err, "Invalid Date"); }
     if (C.Expected == -1)
       EXPECT_TRUE(VarIsNull(V));
     else if (C.Expected == -2) {

@@ -677,7 +677,7 @@ TEST_F(FilterHotRepaintTest, AHotChangeRepaintsOnlyTheRowsWhoseHotPartChanged) {
     ASSERT_FALSE(GetUpdateRect(FC->Handle(), nullptr, FALSE));
     const bool FromValue = K.From.Kind == S::Value;
     const TPoint OldHotSpot = FromValue ? HotValueBackground(K.From) : TPoint{};
-    if (FromValue) EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(clWindow));
+    if (FromValue) { EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(clWindow)); }
     const int Widest = FC->ViewInfo()->MaxRowWidth;
 
     MoveOnly(K.To);
@@ -697,8 +697,8 @@ TEST_F(FilterHotRepaintTest, AHotChangeRepaintsOnlyTheRowsWhoseHotPartChanged) {
     EXPECT_EQ(FC->ViewInfo()->MaxRowWidth, Widest);
 
     Pump();
-    if (K.To.Kind == S::Value) EXPECT_EQ(ScreenRgb(HotValueBackground(K.To)), Rgb(clWindow));
-    if (FromValue && K.From.Row != K.To.Row) EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(FC->Color()));
+    if (K.To.Kind == S::Value) { EXPECT_EQ(ScreenRgb(HotValueBackground(K.To)), Rgb(clWindow)); }
+    if (FromValue && K.From.Row != K.To.Row) { EXPECT_EQ(ScreenRgb(OldHotSpot), Rgb(FC->Color())); }
     const std::vector<std::uint32_t> Moved = Screen();
     FC->LayoutChanged();
     Pump();
@@ -861,7 +861,7 @@ TEST_F(FilterFileTest, BrokenOrForeignFilesLeaveTheUsersFilter) {
       FC->LoadFromFile(Name);
       ADD_FAILURE() << "loaded";
     } catch (const Exception& E) {
-      if (K.Message) EXPECT_EQ(E.Message, K.Message);
+      if (K.Message) { EXPECT_EQ(E.Message, K.Message); }
       EXPECT_FALSE(E.Message.empty());
     }
     ASSERT_EQ(FC->RowCount(), 4);

@@ -720,7 +720,7 @@ TEST_F(ImageEditorMenuImages, ContextMenuShowsTheSharedMenuImages) {
   const int Want[] = {0, 1, 2, 3, -1, 4, 5, -1, 6};
   ASSERT_EQ(M->Items()->Count(), 9);
   for (int K = 0; K < 9; ++K)
-    if (Want[K] >= 0) EXPECT_EQ(M->Items()->Items(K)->ImageIndex(), Want[K]) << K;
+    if (Want[K] >= 0) { EXPECT_EQ(M->Items()->Items(K)->ImageIndex(), Want[K]) << K; }
 }
 
 TEST_F(ImageEditor, JpegPictureTravelsThroughAWindowDescription) {
@@ -835,14 +835,14 @@ TEST_F(ImageEditor, ScrollBarsCoverWhatTheClientAreaCannotShow) {
     if (K.AutoSize) I->SetAutoSize(true);
     I->SetEditValue(K.W ? Variant(QuadrantPictureValue(K.W, K.H)) : Null());
     Pump();
-    if (K.AutoSize) EXPECT_EQ(I->Height(), K.H + 4);
+    if (K.AutoSize) { EXPECT_EQ(I->Height(), K.H + 4); }
     EXPECT_EQ(BarState(I, sbHorizontal), K.Horz);
     EXPECT_EQ(BarState(I, sbVertical), K.Vert);
     // The client area leaves room for the visible bars, which lie inside the border.
     const TRect C = I->GetViewInfo()->ClientRect;
     EXPECT_EQ(C, (TRect{2, 2, I->Width() - 2 - (K.Vert.Visible ? S : 0), I->Height() - 2 - (K.Horz.Visible ? S : 0)}));
-    if (K.Horz.Visible) EXPECT_EQ(I->HScrollBar()->BoundsRect(), (TRect{2, C.bottom, C.right, C.bottom + S}));
-    if (K.Vert.Visible) EXPECT_EQ(I->VScrollBar()->BoundsRect(), (TRect{C.right, 2, C.right + S, C.bottom}));
+    if (K.Horz.Visible) { EXPECT_EQ(I->HScrollBar()->BoundsRect(), (TRect{2, C.bottom, C.right, C.bottom + S})); }
+    if (K.Vert.Visible) { EXPECT_EQ(I->VScrollBar()->BoundsRect(), (TRect{C.right, 2, C.right + S, C.bottom})); }
     delete I;
   }
 }

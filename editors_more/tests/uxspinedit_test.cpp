@@ -122,7 +122,7 @@ TEST(SpinArithmetic, IntegerStepsClampWrapOrRefuseWithoutOverflow) {
     Int64 R = 0;
     bool Ok = uxSpinAddInt(C.V, C.I, C.Min, C.Max, C.Action, R);
     EXPECT_EQ(Ok, C.Ok) << C.V << " + " << C.I;
-    if (Ok && C.Ok) EXPECT_EQ(R, C.Result) << C.V << " + " << C.I << " in " << C.Min << ".." << C.Max;
+    if (Ok && C.Ok) { EXPECT_EQ(R, C.Result) << C.V << " + " << C.I << " in " << C.Min << ".." << C.Max; }
   }
 }
 
@@ -145,7 +145,7 @@ TEST(SpinArithmetic, FloatStepsKeepToTheRange) {
     double R = 0;
     bool Ok = uxSpinAddFloat(C.V, C.I, C.Min, C.Max, C.Action, R);
     EXPECT_EQ(Ok, C.Ok) << C.V << " + " << C.I;
-    if (Ok && C.Ok) EXPECT_DOUBLE_EQ(R, C.Result) << C.V << " + " << C.I;
+    if (Ok && C.Ok) { EXPECT_DOUBLE_EQ(R, C.Result) << C.V << " + " << C.I; }
   }
 }
 
@@ -717,8 +717,8 @@ TEST_F(SpinEditTest, ButtonLayoutsPlaceEveryButtonInsideTheEditor) {
       } else {
         EXPECT_LT(Down.right, Up.right);
       }
-      if (Pos == sbpHorzLeftRight) EXPECT_LT(Down.left, E->Width() / 2);
-      if (Fast) EXPECT_GE(ButtonInfo(E, uxsdFastUp)->Bounds.left, Up.right) << Pos;
+      if (Pos == sbpHorzLeftRight) { EXPECT_LT(Down.left, E->Width() / 2); }
+      if (Fast) { EXPECT_GE(ButtonInfo(E, uxsdFastUp)->Bounds.left, Up.right) << Pos; }
       // clicking each button steps by its direction
       Focus(E);
       TPoint C = ButtonCentre(E, uxsdUp);

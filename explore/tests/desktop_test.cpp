@@ -16,7 +16,7 @@ namespace {
 bool ReplaysClean(const char* File) {
   TExpRepro R;
   std::string Error;
-  EXPECT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
+  EXPECT_TRUE(TExpRepro::Load((fs::path(PV_SOURCE_DIR) / "explore" / "repros" / File).string(), R, Error)) << Error;
   TExpDesktopOptions O;
   O.Seed = R.Seed;
   const std::vector<TExpViolation> Seen = ExpDesktopReplay(O, R.Steps);

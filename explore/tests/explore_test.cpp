@@ -99,7 +99,7 @@ TEST(ExploreSteps, AReproductionReadsBack) {
 void ExpectReplaysClean(const char* File) {
   TExpRepro R;
   std::string Error;
-  ASSERT_TRUE(TExpRepro::Load(std::string(PV_SOURCE_DIR) + "/explore/repros/" + File, R, Error)) << Error;
+  ASSERT_TRUE(TExpRepro::Load((std::filesystem::path(PV_SOURCE_DIR) / "explore" / "repros" / File).string(), R, Error)) << Error;
   for (const TExpViolation& V : ExpReplay(R.Host, R.Steps, R.Seed, R.Violation.Oracle))
     ADD_FAILURE() << File << ": " << V.Oracle << " after step " << V.Step + 1 << ": " << V.What;
 }

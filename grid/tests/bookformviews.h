@@ -102,6 +102,101 @@ inline TBookForm OpenBookForm(TForm* Form, const std::string& File) {
   return F;
 }
 
+// The same form built in the order a programmer writes it from the
+// components' documentation: the connection and the tables opened first,
+// the books' columns made by the view from the open data set and then set
+// one by one (widths, a date, a currency, a check box and the category's
+// lookup), the chapters' view made the same way and added as the detail
+// level, then the navigator, the group-by box, the indicator, the filter
+// bar and, last, the footer's sum and count. Everything is owned by Form.
+// Phase, when given, is told as each part is done.
+inline TBookForm OpenBookFormNaturally(TForm* Form, const std::string& File, void (*Phase)(const char*) = nullptr) {
+  auto Done = [Phase](const char* What) {
+    if (Phase) Phase(What);
+  };
+  auto* Conn = NewObject<TADOConnection>(Form);
+  Conn->LoginPrompt = false;
+  Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
+  auto Table = [&](const char* Name) {
+    auto* T = NewObject<TADOTable>(Form);
+    T->SetConnection(Conn);
+    T->SetTableName(Utf8ToAnsi(Name));
+    return T;
+  };
+  auto Source = [&](TDataSet* D) {
+    auto* S = NewObject<TDataSource>(Form);
+    S->SetDataSet(D);
+    return S;
+  };
+  TADOTable* BookTable = Table("书");
+  TADOTable* Kinds = Table("分类表");
+  TADOTable* ChapterTable = Table("章");
+  ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
+  BookTable->Open();
+  Kinds->Open();
+  ChapterTable->Open();
+  Done("tables opened");
+  TDataSource* BookSource = Source(BookTable);
+  TDataSource* KindSource = Source(Kinds);
+  TDataSource* ChapterSource = Source(ChapterTable);
+
+  TBookForm F;
+  F.BookTable = BookTable;
+  F.Grid = NewObject<TuxGridControl>(Form);
+  F.Grid->SetParent(Form);
+  F.Grid->SetAlign(alClient);
+  TuxGridLevel* Level = F.Grid->RootLevel()->Add();
+  TuxGridDBTableView* Books = F.Books = NewObject<TuxGridDBTableView>(Form);
+  Books->SetControl(F.Grid);
+  Level->SetGridView(Books);
+  Books->DataController()->SetDataSource(BookSource);
+  Done("books' data source set");
+  Books->DataController()->SetKeyFieldNames("id");
+  Done("books' key set");
+  Books->DataController()->CreateAllItems();
+  Done("books' columns made");
+  auto Column = [&](const char* Name) { return Books->GetColumnByFieldName(Utf8ToAnsi(Name)); };
+  Column("id")->SetWidth(60);
+  Column("标题")->SetWidth(180);
+  Column("作者")->SetWidth(80);
+  Column("日期")->SetWidth(90);
+  Column("日期")->SetPropertiesClassName("TuxDateEditProperties");
+  Column("价格")->SetWidth(80);
+  Column("价格")->SetPropertiesClassName("TuxCurrencyEditProperties");
+  Column("库存")->SetWidth(60);
+  Column("已读")->SetWidth(50);
+  Column("已读")->SetPropertiesClassName("TuxCheckBoxProperties");
+  TuxGridDBColumn* Kind = Column("分类");
+  Kind->SetWidth(80);
+  Kind->SetPropertiesClassName("TuxLookupComboBoxProperties");
+  auto* Lookup = static_cast<TuxLookupComboBoxProperties*>(Kind->GetProperties());
+  Lookup->SetListSource(KindSource);
+  Lookup->SetKeyFieldNames("id");
+  Lookup->SetListFieldNames(Utf8ToAnsi("名称"));
+  Done("books' columns set");
+
+  TuxGridDBTableView* Chapters = F.Chapters = NewObject<TuxGridDBTableView>(Form);
+  Chapters->SetControl(F.Grid);
+  Chapters->DataController()->SetDataSource(ChapterSource);
+  Chapters->DataController()->CreateAllItems();
+  Done("chapters' columns made");
+  Chapters->DataController()->SetKeyFieldNames("id");
+  Chapters->DataController()->SetDetailKeyFieldNames(Utf8ToAnsi("书id"));
+  Chapters->DataController()->SetMasterKeyFieldNames("id");
+  Level->Add()->SetGridView(Chapters);
+  Done("detail level added");
+
+  Books->OptionsView()->SetNavigator(true);
+  Books->OptionsView()->SetGroupByBox(true);
+  Books->OptionsView()->SetIndicator(true);
+  Books->FilterBox()->SetVisible(fvAlways);
+  Books->OptionsView()->SetFooter(true);
+  Column("价格")->Summary()->SetFooterKind(skSum);
+  Column("id")->Summary()->SetFooterKind(skCount);
+  Done("options and footer set");
+  return F;
+}
+
 // A small file of the benchmark's shape for the tests: 600 books in five
 // categories, one to three chapters each, stored out of order.
 inline const char* const kBookFormTestSql =

@@ -172,8 +172,17 @@ class DBBookFormTest : public CtlTest {
     auto* P = C->HasFilterPopup() ? static_cast<TuxGridFilterPopup*>(static_cast<TObject*>(C->FilterPopup())) : nullptr;
     return P && P->HandleAllocated() && IsWindowVisible(P->Handle()) ? P : nullptr;
   }
-  // Clicks the line of a shown filter list whose text is Utf8.
+  // Lets the program run until the values of a shown filter list are read.
+  void UntilRead(TuxGridFilterPopup* P) {
+    for (int I = 0; I < 1000 && P->Building(); ++I) {
+      hb->AdvanceClock(5);
+      Pump();
+    }
+  }
+  // Clicks the line of a shown filter list whose text is Utf8, once its
+  // values are read.
   void PickInFilterList(TuxGridFilterPopup* P, const char* Utf8, HeadlessBackend::Button B = HeadlessBackend::Left) {
+    UntilRead(P);
     TuxListBox* List = P->ListBox();
     int Line = -1;
     for (int I = 0; I < List->Items()->Count(); ++I)
@@ -279,6 +288,18 @@ class DBBookFormTest : public CtlTest {
       const int Rec = DD->GetRowInfo(Row).RecordIndex;
       R.push_back(AnsiToUtf8(VarToStr(DD->GetValue(Rec, No))) + " " + AnsiToUtf8(VarToStr(DD->GetValue(Rec, Name))));
     }
+    return R;
+  }
+  // The cells of Table that differ between two read-backs of it (rows by
+  // id, in the same order), as "table id column N: before -> after".
+  static std::vector<std::string> CellChanges(const char* Table, const TSqlRows& Before, const TSqlRows& After) {
+    std::vector<std::string> R;
+    if (Before.size() != After.size()) R.push_back(std::string(Table) + ": rows added or removed");
+    for (std::size_t I = 0; I < Before.size() && I < After.size(); ++I)
+      for (std::size_t C = 0; C < Before[I].size() && C < After[I].size(); ++C)
+        if (Before[I][C] != After[I][C])
+          R.push_back(std::string(Table) + " " + Before[I][0] + " column " + std::to_string(C) + ": " + Before[I][C] +
+                      " -> " + After[I][C]);
     return R;
   }
   std::vector<std::string> FileChapters(int Id) {

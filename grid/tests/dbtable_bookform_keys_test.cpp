@@ -111,7 +111,7 @@ TEST_P(DBBookPartlyShownTest, F2OrTextOnAChapterCutByTheBottomEdgeScrollsItIntoS
   EXPECT_EQ(ChapterName(Row), "改");
   TSqlRows After = Db->Query("SELECT * FROM 章 ORDER BY id");
   for (std::size_t I = 0; I < After.size() && I < Before.size(); ++I)
-    if (After[I][0] != Row.substr(std::string("章 ").size())) EXPECT_EQ(After[I], Before[I]);
+    if (After[I][0] != Row.substr(std::string("章 ").size())) { EXPECT_EQ(After[I], Before[I]); }
   EXPECT_EQ(gMessages, std::vector<std::string>{});
   EXPECT_EQ(StaleScreenPixels("down"), 0);
 }
@@ -209,7 +209,7 @@ TEST_P(DBBookKeyColumnTest, PageDownAfterAChangedBookIdMovesTheChapterToThatBook
   EXPECT_EQ(Db->Query("SELECT 书id FROM 章 WHERE id = " + Id)[0][0], "9");
   EXPECT_EQ(ShownChapters(8), FileChapters(8));
   EXPECT_NE(FocusedRow(), "<no row>");
-  if (FocusedView() && Editing()->IsEditing()) EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row";
+  if (FocusedView() && Editing()->IsEditing()) { EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row"; }
   EXPECT_EQ(gMessages, std::vector<std::string>{});
   SetExpanded(9, true);
   EXPECT_EQ(ShownChapters(9), FileChapters(9));
@@ -341,8 +341,9 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
     } else {
       const int Book = 1 + static_cast<int>(Rng() % 12);
       What = "another program adds a chapter to book " + std::to_string(Book);
+      ++Added;
       Db->Exec("INSERT INTO 章 (书id, 序号, 章名) VALUES (" + std::to_string(Book) + ", " +
-               std::to_string(10 + ++Added) + ", '外" + std::to_string(Added) + "')");
+               std::to_string(10 + Added) + ", '外" + std::to_string(Added) + "')");
       New.insert("章 " + Db->Query("SELECT max(id) FROM 章")[0][0]);
     }
     Trail.push_back(Row + " " + Column + ": " + What + " -> " + FocusedRow() + (EditorOpen() ? " (editing)" : "") +
@@ -355,10 +356,10 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
       EXPECT_EQ(Editing()->Editor()->InplaceRecordIndex, FocusedView()->DataController()->GetFocusedRecordIndex());
       EXPECT_TRUE(FocusedCellWhollyShown());
     }
-    if (EditorOpen()) EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row";
+    if (EditorOpen()) { EXPECT_NE(FocusedRow(), "<no row>") << "an editor open on no row"; }
     const TBookFileRows Now = ReadFile();
     for (const auto& [Id, Values] : Prev)
-      if (!Now.count(Id)) EXPECT_TRUE(Deletable.count(Id)) << Id << " left the file";
+      if (!Now.count(Id)) { EXPECT_TRUE(Deletable.count(Id)) << Id << " left the file"; }
     for (const auto& [Id, Values] : Now) {
       auto Was = Prev.find(Id);
       if (Was == Prev.end()) {
@@ -370,9 +371,10 @@ TEST_P(DBBookWalkTest, EveryWriteLandsInTheRowThatHadTheFocus) {
         const std::string Key = Id + "|" + Name;
         EXPECT_TRUE(Touched.count(Key)) << Key << " changed to " << Value << " without an edit";
         for (const char* T : Pool)
-          if (Value.find(T) != std::string::npos)
+          if (Value.find(T) != std::string::npos) {
             EXPECT_TRUE(Allowed[Key].count(T)) << T << " was typed elsewhere, yet reached " << Key << " (" << Value
                                                << ")";
+          }
       }
     }
     if (HasFailure()) break;

@@ -228,7 +228,7 @@ TEST_F(DBGridModeBufferTest, TheRecordsHeldFollowTheDataRowHeight) {
     Pump();
     const int RowHeight = VI->RowsViewInfo()->DataRowHeight();
     ASSERT_GT(RowHeight, 0);
-    if (Height) EXPECT_EQ(RowHeight, Height);
+    if (Height) { EXPECT_EQ(RowHeight, Height); }
     EXPECT_EQ(DC()->GetRowCount(), ScreenHeight / RowHeight + 2);
   }
 }

@@ -148,7 +148,7 @@ TEST_F(DBRowSafetyTest, ClosingOrFreeingWithARowInEditPostsIt) {
     EXPECT_EQ(Db->Dump(), Expected);
     EXPECT_TRUE(Shown().empty()) << "nothing is asked";
     // (the session's end closes nothing: the program ends after it)
-    if (Form && Grid && View && !PvSessionEnding()) EXPECT_FALSE(Form->Visible());
+    if (Form && Grid && View && !PvSessionEnding()) { EXPECT_FALSE(Form->Visible()); }
   }
 }
 

@@ -1402,14 +1402,14 @@ TEST_F(DBTableScreenTest, NavigatorButtonsPressedRepaintWhatChanged) {
     ASSERT_TRUE(Found(P));
     ClickAt(P);
     const int Row = DC()->GetFocusedRowIndex();
-    if (S.Row == -1) EXPECT_EQ(Row, int(All.size()) - 1);
-    if (S.Row >= 0) EXPECT_EQ(Row, S.Row);
-    if (S.Button == NBDI_NEXTPAGE) EXPECT_GT(Row, Before + 1);
-    if (S.Button == NBDI_PRIORPAGE) EXPECT_LT(Row, Before);
+    if (S.Row == -1) { EXPECT_EQ(Row, int(All.size()) - 1); }
+    if (S.Row >= 0) { EXPECT_EQ(Row, S.Row); }
+    if (S.Button == NBDI_NEXTPAGE) { EXPECT_GT(Row, Before + 1); }
+    if (S.Button == NBDI_PRIORPAGE) { EXPECT_LT(Row, Before); }
     if (S.Button == NBDI_SAVEBOOKMARK) Bookmarked = Row;
-    if (S.Button == NBDI_GOTOBOOKMARK) EXPECT_EQ(Row, Bookmarked);
-    if (S.Button == NBDI_EDIT) EXPECT_TRUE(DC()->IsEditing());
-    if (S.Button == NBDI_CANCEL) EXPECT_FALSE(DC()->IsEditing());
+    if (S.Button == NBDI_GOTOBOOKMARK) { EXPECT_EQ(Row, Bookmarked); }
+    if (S.Button == NBDI_EDIT) { EXPECT_TRUE(DC()->IsEditing()); }
+    if (S.Button == NBDI_CANCEL) { EXPECT_FALSE(DC()->IsEditing()); }
     // leave the button, so that the screen shows no hot button
     hb->MouseMove(0, 0);
     Pump();

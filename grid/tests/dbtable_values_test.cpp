@@ -226,7 +226,7 @@ TEST_F(DBValuesTest, ValuesOtherProgramsWroteShowAsTheyAreAndStayInTheFile) {
         EXPECT_EQ((std::vector<std::string>{CellText(R, bkTitle), CellText(R, bkDate), CellText(R, bkStock)}),
                   Expected[I]);
       }
-      if (*K.Wide) EXPECT_EQ(CellText(7, bkStock), "5000000000");
+      if (*K.Wide) { EXPECT_EQ(CellText(7, bkStock), "5000000000"); }
       FocusCell(DC()->GetRowCount() - 1, bkStock);
       FocusCell(0, bkStock);
     }

@@ -137,7 +137,7 @@ TEST_F(GridKeyboardFocusTest, LeavingTheGridShowsTheFocusedRecordInactiveOrUnsel
     EXPECT_EQ(SitePixel(View, X, Y), RGBOf(C.Away));
     PressTab(true);
     ASSERT_TRUE(View->Site()->Focused());
-    if (!C.MultiSelect) EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight));
+    if (!C.MultiSelect) { EXPECT_EQ(SitePixel(View, X, Y), RGBOf(clHighlight)); }
   }
 }
 

@@ -335,8 +335,9 @@ TEST_F(TableE2ETest, HeaderClicksSortAddAndRemove) {
   EXPECT_EQ(Sorting(), "1-2+");
   for (int R = 1; R < 200; ++R) {
     ASSERT_GE(Value(R - 1, colChapter).AsInteger(), Value(R, colChapter).AsInteger());
-    if (Value(R - 1, colChapter).AsInteger() == Value(R, colChapter).AsInteger())
+    if (Value(R - 1, colChapter).AsInteger() == Value(R, colChapter).AsInteger()) {
       ASSERT_LE(Value(R - 1, colWords).AsInteger(), Value(R, colWords).AsInteger()) << R;
+    }
   }
   ClickAt(Chapter, {VK_CONTROL});
   EXPECT_EQ(Sorting(), "2+");

@@ -258,8 +258,9 @@ TEST_F(GridTest, CoveredChangesAreDroppedWhateverTheirOrder) {
       EXPECT_EQ(Covered, 1);
       TuxCustomGridChange* Kept = List[0]->IsCoveredBy(List[1]) ? List[1] : List[0];
       EXPECT_EQ(Kept->ClassType(), C.Survivor);
-      if (C.Survivor == TuxGridSizeChange::StaticClass())
+      if (C.Survivor == TuxGridSizeChange::StaticClass()) {
         EXPECT_FALSE(static_cast<TuxGridSizeChange*>(Kept)->OwnViewOnly);
+      }
       delete C.A;
       delete C.B;
     }

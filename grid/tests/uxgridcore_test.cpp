@@ -392,7 +392,7 @@ TEST_F(GridCoreTest, CalculationChecksTheControllersCoordinates) {
     C->CheckedGuarded = false;
     VI->Calculate(TRect{0, 0, 200, 150});
     EXPECT_EQ(C->Checks, K.Checks) << K.Internal << K.Enabled;
-    if (K.Checks) EXPECT_TRUE(C->CheckedGuarded);
+    if (K.Checks) { EXPECT_TRUE(C->CheckedGuarded); }
     EXPECT_FALSE(C->IsCheckingCoordinates);
   }
 }
@@ -947,11 +947,12 @@ TEST_F(GridCoreTest, FuzzedViewDescriptionsReadOrFail) {
       continue;
     }
     for (int I = 0; I < F->ComponentCount(); ++I) {
-      if (auto* R = dynamic_cast<TuxGridViewRepository*>(F->Components(I)))
+      if (auto* R = dynamic_cast<TuxGridViewRepository*>(F->Components(I))) {
         for (int J = 0; J < R->Count(); ++J) ASSERT_EQ(R->Items(J)->Repository(), R);
+      }
       if (auto* V = dynamic_cast<TuxCustomGridView*>(F->Components(I))) {
         ASSERT_NE(V->Site(), nullptr);
-        if (V->Repository()) ASSERT_EQ(V->StorageControl(), nullptr);
+        if (V->Repository()) { ASSERT_EQ(V->StorageControl(), nullptr); }
       }
     }
   }

@@ -493,6 +493,13 @@ TEST_P(DBMasterDetailViewTest, ARefreshKeepsTheExpandedBooksOfAnExpandedAuthor) 
   for (int R = 0; R < After->GetRecordCount(); ++R)
     if (After->GetDetailExpanded(R)) Expanded.push_back(After->GetValue(R, mdBookId).AsInteger());
   EXPECT_EQ(Expanded, std::vector<int>{4}) << "the book expanded again, the one collapsed left so";
+  // and it shows its notes, as the file holds them
+  TuxCustomDataController* NotesOf4 = After->GetDetailController(0, 0);
+  ASSERT_NE(NotesOf4, nullptr);
+  std::vector<std::string> Shown4;
+  for (int R = 0; R < NotesOf4->GetRowCount(); ++R)
+    Shown4.push_back(AnsiToUtf8(VarToStr(NotesOf4->GetValue(NotesOf4->GetRowInfo(R).RecordIndex, 2))));
+  EXPECT_EQ(Shown4, (std::vector<std::string>{"一", "二"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DBMasterDetailViewTest, ::testing::Bool(),

@@ -725,6 +725,105 @@ TEST_F(GridPopupTest, EveryPopupOpensAgainAfterEachWayOfClosing) {
     }
 }
 
+// The recent filters opened by the bar's drop-down button and closed (its
+// first line picked, Esc, a click on a row, a press on its button); a second
+// passes with the pointer where the closing left it; then the pointer comes
+// onto the bar's text, in one move (a fast hand, a tablet, a remote desktop)
+// or gliding there in many, and is pressed: the list opens and is shown, and
+// still is after the release.
+TEST_F(GridPopupTest, TheBarsTextOpensTheRecentFiltersWhateverWayThePointerCameOntoIt) {
+  for (int I : {0, 4}) {
+    DC()->Filter()->SetActive(false);
+    TuxGridFilterPopup* P = OpenFilter(Place);
+    ASSERT_TRUE(P);
+    ClickLine(P->ListBox(), LineOf(P->ListBox(), GPA(kGPPlaces[I])));
+  }
+  View->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  auto Recent = [this]() -> TuxGridFilterMRUItemsPopup* {
+    return C()->HasFilterMRUItemsPopup()
+               ? static_cast<TuxGridFilterMRUItemsPopup*>(static_cast<TObject*>(C()->FilterMRUItemsPopup()))
+               : nullptr;
+  };
+  auto Shown = [&] {
+    TuxGridFilterMRUItemsPopup* P = Recent();
+    return P && P->HandleAllocated() && IsWindowVisible(P->Handle());
+  };
+  auto BarButton = [this] { return FindHit([](TuxCustomGridHitTest* H) { return H->GetHitTestCode() == 104; }); };
+  auto BarText = [this] {
+    auto* VI = static_cast<TuxCustomGridTableViewInfo*>(View->ViewInfo());
+    TRect R{-2, -2, 0, 0};
+    for (int I = 0; I < VI->PartCount(); ++I)
+      if (auto* F = dynamic_cast<TuxGridFilterViewInfo*>(VI->Parts(I))) F->GetAlignedTextBounds(R);
+    return Screen(TPoint{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  };
+  auto ARow = [this] {
+    return Screen(FindHit([](TuxCustomGridHitTest* H) {
+      auto* R = dynamic_cast<TuxGridRecordCellHitTest*>(H);
+      return R && R->GridRecord() && R->GridRecord()->Index == 6;
+    }));
+  };
+  enum TClose { ckPick, ckEscape, ckRowClick, ckButton };
+  const struct {
+    const char* Name;
+    TClose Way;
+  } Closings[] = {{"its first line picked", ckPick},
+                  {"Esc", ckEscape},
+                  {"a click on a row", ckRowClick},
+                  {"a press on its button", ckButton}};
+  for (const bool OneMove : {true, false})
+    for (const auto& W : Closings) {
+      SCOPED_TRACE(std::string(W.Name) + (OneMove ? ", the pointer in one move" : ", the pointer gliding"));
+      hb->MouseMove(2000, 2000);
+      Pump();
+      ClickSite(BarButton());
+      ASSERT_TRUE(Shown()) << "the button opens the list";
+      switch (W.Way) {
+        case ckPick: ClickLine(Recent()->ListBox(), 0); break;
+        case ckEscape: Press(VK_ESCAPE); break;
+        case ckRowClick: ClickScreenPoint(*hb, ARow()); break;
+        case ckButton: {
+          const TPoint B = Screen(BarButton());
+          hb->AdvanceClock(2000);
+          hb->MouseDown(B.x, B.y);
+          Pump();
+          hb->MouseUp(B.x, B.y);
+          Pump();
+          break;
+        }
+      }
+      ASSERT_FALSE(Shown()) << "closed";
+      // a second passes, the pointer resting where the closing left it
+      for (int Ms = 0; Ms < 1000; Ms += 100) {
+        hb->AdvanceClock(100);
+        Pump();
+      }
+      POINT From{};
+      GetCursorPos(&From);
+      const TPoint To = BarText();
+      if (OneMove) {
+        hb->MouseMove(To.x, To.y);
+        Pump();
+      } else {
+        for (int Step = 1; Step <= 12; ++Step) {
+          hb->AdvanceClock(16);
+          hb->MouseMove(From.x + (To.x - From.x) * Step / 12, From.y + (To.y - From.y) * Step / 12);
+          Pump();
+        }
+      }
+      hb->AdvanceClock(50);
+      hb->MouseDown(To.x, To.y);
+      Pump();
+      EXPECT_TRUE(Shown()) << "the press on the text opens the list";
+      hb->AdvanceClock(90);
+      hb->MouseUp(To.x, To.y);
+      Pump();
+      EXPECT_TRUE(Shown()) << "the list stays open after the release";
+      if (Shown()) Press(VK_ESCAPE);
+      ASSERT_FALSE(Shown());
+    }
+}
+
 // Text committed through the input method while a pop-up is shown goes where
 // typed keys go, to the pop-up's list: no editor opens on the focused cell
 // behind it, the cell keeps its value, and after Escape the same press opens

@@ -455,7 +455,7 @@ TEST_F(GridLevelDescriptionTest, FuzzedDescriptionsReadOrFail) {
         ASSERT_EQ(L->Parent(), Grid->RootLevel());
         ASSERT_GE(L->MaxDetailHeight(), 0);
         ASSERT_GE(L->Options()->DetailFrameWidth(), 0);
-        if (L->GridView()) ASSERT_EQ(L->GridView()->Level(), L);
+        if (L->GridView()) { ASSERT_EQ(L->GridView()->Level(), L); }
       }
   }
   EXPECT_GT(Read, 0);

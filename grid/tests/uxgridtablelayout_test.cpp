@@ -196,7 +196,7 @@ TEST_F(TableLayoutTest, FirstHeaderCoversTheLevelIndents) {
   EXPECT_EQ(Indent, View->LookAndFeelPainter()->GetExpandButtonExtent() + 6);
   ASSERT_GE(Header()->Count(), 1);
   EXPECT_EQ(Header()->Items(0)->GetWidth(), Cols[0]->Width() + Indent);
-  if (Header()->Count() > 1) EXPECT_EQ(Header()->Items(1)->GetWidth(), Cols[1]->Width());
+  if (Header()->Count() > 1) { EXPECT_EQ(Header()->Items(1)->GetWidth(), Cols[1]->Width()); }
 }
 
 TEST_F(TableLayoutTest, SortingMarkAndFilterButtonTakeRoomFromTheText) {
@@ -360,7 +360,7 @@ TEST_F(TableLayoutTest, FixedHeaderHeightGivesTallCellsWithCaptionsOnSeveralLine
     const int X = B.left + 2;
     EXPECT_EQ(PixelAt(X, Bottom - 3), Face);
     EXPECT_NE(PixelAt(X, Bottom - 1), Face) << "the bottom border";
-    if (I > 0) EXPECT_EQ(PixelAt(X, Bottom - 22), Face) << "no border inside the cell";
+    if (I > 0) { EXPECT_EQ(PixelAt(X, Bottom - 22), Face) << "no border inside the cell"; }
   }
   // The caption's text rows: more than one line's height.
   const TRect B = Header()->Items(0)->Bounds;

@@ -216,8 +216,7 @@ TEST_F(LookupComboTest, TypedChineseCompletesFromTheListAndSetsTheKey) {
   EXPECT_EQ(E->Text(), LkA("贾宝玉"));
   EXPECT_EQ(EditingKey(E), 2);
   Press(VK_RETURN);
-    auto* DC = E->GetActiveProperties()->GetListDBDataController();
-    EXPECT_EQ(EditKey(E), 2);
+  EXPECT_EQ(EditKey(E), 2);
   EXPECT_EQ(E->Text(), LkA("贾宝玉"));
 }
 

@@ -367,7 +367,7 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndColumn) {
     Pump();
     EXPECT_EQ(Grid->FocusedRowIndex(), T.ExpectedRow) << T.Name;
     EXPECT_EQ(Grid->TopRowIndex(), T.ExpectedTop) << T.Name;
-    if (T.ExpectedColumn != -2) EXPECT_EQ(Grid->FocusedColumnIndex(), T.ExpectedColumn) << T.Name;
+    if (T.ExpectedColumn != -2) { EXPECT_EQ(Grid->FocusedColumnIndex(), T.ExpectedColumn) << T.Name; }
   }
 }
 

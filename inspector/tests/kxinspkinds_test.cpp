@@ -761,7 +761,7 @@ TEST_F(KxInspectorKindsTest, EscapeAbandonsThePopupForm) {
       ASSERT_TRUE(editor);
       EXPECT_FALSE(editor->PopupShowing());
       EXPECT_EQ(AnsiString("start"), editor->Text());
-      if (K.Hosted) EXPECT_EQ(Form, K.Hosted->Parent()) << "given back";
+      if (K.Hosted) { EXPECT_EQ(Form, K.Hosted->Parent()) << "given back"; }
     }
   }
   Application->OnIdle = TIdleEvent();

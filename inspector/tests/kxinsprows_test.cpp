@@ -325,7 +325,7 @@ TEST_F(KxInspectorEditTest, MovingKeysPostTheTypedValueAndLoadTheNextRow) {
     Press(c.Vk, c.Modifiers);
     EXPECT_EQ(was + "+", c.From->Text());
     EXPECT_EQ(1u, Events.Edited.size());
-    if (!Events.Edited.empty()) EXPECT_EQ(c.From, Events.Edited[0]);
+    if (!Events.Edited.empty()) { EXPECT_EQ(c.From, Events.Edited[0]); }
     if (!c.To) {
       EXPECT_TRUE(before->Focused());
       continue;

@@ -135,6 +135,10 @@ class IBackend {
   // The font the input method composes in for window `id`: a face name (UTF-8)
   // and a height in pixels (0: the desktop's choice).
   virtual void SetImeFont(BackendWindowId id, const std::string& faceUtf8, int height) {}
+  // The program ended the composition of window `id` itself (committed or
+  // cancelled what it showed): the desktop's input method forgets what it was
+  // composing, gives none of it again, and starts afresh with the next key.
+  virtual void EndImeComposition(BackendWindowId id) {}
   // A cursor of the program's own (from a resource or CreateCursor): a BGRA image
   // with its alpha, and its hot spot. A backend that cannot show one shows the arrow.
   virtual void SetCursorImage(const BackendImage& image, int hotX, int hotY) { SetCursorShape(32512); }

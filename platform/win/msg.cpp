@@ -643,10 +643,12 @@ static void ExpandSpecial(const PendingInput& pi) {
   switch (in.kind) {
     case BackendInput::ImeCommit:
     case BackendInput::ImeCompose: {
-      HWND target = s.focus ? s.focus : s.active;
+      // an open composition goes on in the window it was started in
+      HWND target = s.imeComposing && W(s.imeTarget) ? s.imeTarget : s.focus ? s.focus : s.active;
       bool commit = in.kind == BackendInput::ImeCommit;
       if (!target) {
         s.imeComposing = false;
+        s.imeTarget = nullptr;
         return;
       }
       std::string text = Utf8ToCp936(in.text);
@@ -656,6 +658,7 @@ static void ExpandSpecial(const PendingInput& pi) {
         add(target, WM_IME_STARTCOMPOSITION, 0, 0);
       }
       s.imeComposing = !commit && !text.empty();
+      s.imeTarget = s.imeComposing ? target : nullptr;
       if (text.empty()) {  // the composition was cancelled
         auto* none = new std::string();
         add(target, kImeCompMarker, 0, reinterpret_cast<LPARAM>(none));
@@ -758,6 +761,51 @@ static void ReleaseCookedPayload(MSG& m) {
     delete reinterpret_cast<std::string*>(m.lParam);
     m.lParam = 0;
   }
+}
+
+bool ImeEndOpenComposition(bool commit) {
+  State& s = S();
+  if (!s.imeComposing) return false;
+  const HWND target = s.imeTarget;
+  s.imeComposing = false;
+  s.imeTarget = nullptr;
+  // What the window was last shown as composed: the composition retrieved
+  // last, or one still waiting for it in the queue (which goes now).
+  std::string text = ImeCompositionText();
+  bool told = true;  // the window has been told the composition started
+  for (auto it = s.cooked.begin(); it != s.cooked.end();) {
+    if (it->hwnd == target && it->message == kImeCompMarker) {
+      text = *reinterpret_cast<std::string*>(it->lParam);
+      ReleaseCookedPayload(*it);
+      it = s.cooked.erase(it);
+    } else if (it->hwnd == target && it->message == WM_IME_STARTCOMPOSITION) {
+      it = s.cooked.erase(it);
+      told = false;
+    } else {
+      ++it;
+    }
+  }
+  if (Wnd* w = W(target); w && s.backend)
+    if (Wnd* top = TopLevelOf(w)) s.backend->EndImeComposition(reinterpret_cast<BackendWindowId>(top->h));
+  if (!W(target) || (!told && (!commit || text.empty()))) {
+    // gone, or never shown anything to take back
+    ImeSetComposition(std::string());
+    return true;
+  }
+  if (!told) Send(target, WM_IME_STARTCOMPOSITION, 0, 0);
+  if (commit && !text.empty()) {
+    ImeSetResult(text);
+    ImeSetComposition(std::string());
+    const WPARAM first = IsLeadByte(BYTE(text[0])) && text.size() > 1
+                             ? WPARAM((BYTE(text[0]) << 8) | BYTE(text[1]))
+                             : WPARAM(BYTE(text[0]));
+    Send(target, WM_IME_COMPOSITION, first, GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE);
+  } else {
+    ImeSetComposition(std::string());
+    Send(target, WM_IME_COMPOSITION, 0, 0);
+  }
+  if (W(target)) Send(target, WM_IME_ENDCOMPOSITION, 0, 0);
+  return true;
 }
 
 // Fills `out` from the cooked list (the front entry) and removes it when asked.

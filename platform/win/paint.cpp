@@ -89,12 +89,6 @@ POINT TopOrigin(Wnd* top) {
   return {r.left, r.top};
 }
 
-// Whether a window's drawing reaches the screen (visible, redraw on, not locked).
-bool Paintable(Wnd* w) {
-  for (Wnd* p = w; p && p != S().desktop; p = p->parent)
-    if (!(p->style & WS_VISIBLE) || p->redrawOff) return false;
-  return w != nullptr;
-}
 
 TopSurface* EnsureSurface(Wnd* top) {
   int wdt = std::max<int>(1, top->rect.Width()), hgt = std::max<int>(1, top->rect.Height());
@@ -558,6 +552,13 @@ void DrawNonClient(Wnd* w, HDC dc) {
 }
 
 }  // namespace
+
+// Whether a window's drawing reaches the screen (visible, redraw on, not locked).
+bool Paintable(Wnd* w) {
+  for (Wnd* p = w; p && p != S().desktop; p = p->parent)
+    if (!(p->style & WS_VISIBLE) || p->redrawOff) return false;
+  return w != nullptr;
+}
 
 // Whether a WM_PAINT can be retrieved: a window waits for painting and it and
 // its ancestors are visible. A hidden window keeps its update region without

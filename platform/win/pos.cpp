@@ -698,6 +698,17 @@ HWND SetFocus(HWND h) {
       old = s.focus;
     }
   }
+  // A window losing the focus ends the composition open in it: what it
+  // composed is committed there before it hears of the loss, and nothing of
+  // it goes on in the window taking the focus.
+  if (W(old) && s.imeComposing && s.imeTarget == old) {
+    ImeEndOpenComposition(!W(old)->destroying);
+    // the text may have opened a window of its own for the focus (an editor
+    // over a cell): the focus goes on from there
+    if (h && !(w = W(h))) return nullptr;
+    old = s.focus;
+    if (h == old) return old;
+  }
   if (W(old)) {
     // As on the system, the window that loses the focus already sees the new
     // focus window in GetFocus while it handles WM_KILLFOCUS.

@@ -130,7 +130,9 @@ void DrawBar(const Bar& b, HDC dc, int pressedPart) {
 }
 
 void RedrawBar(const Bar& b, int pressed = -1) {
-  if (!IsReallyVisible(b.w)) return;
+  // A window whose redraw flag is off draws none of its changes, its bars'
+  // included: they are drawn with its frame once redrawing is on again.
+  if (!Paintable(b.w)) return;
   // clipped to the bar, so that only its pixels count as changed
   RECT at;
   GetWindowRect(b.w->h, &at);

@@ -854,7 +854,17 @@ BOOL ImmSetOpenStatus(HIMC imc, BOOL open) {
   Ime().open = open != FALSE;
   return TRUE;
 }
-BOOL ImmNotifyIME(HIMC imc, DWORD, DWORD, DWORD) { return imc == TheContext(); }
+// NI_COMPOSITIONSTR ends the open composition: CPS_COMPLETE commits what is
+// composed into the window composing it, CPS_CANCEL throws it away; either
+// way the window gets the end of the composition and nothing of it is left
+// to go on in another window.
+BOOL ImmNotifyIME(HIMC imc, DWORD action, DWORD index, DWORD) {
+  if (imc != TheContext()) return FALSE;
+  if (action != NI_COMPOSITIONSTR) return TRUE;
+  if (index != CPS_COMPLETE && index != CPS_CANCEL) return FALSE;
+  ImeEndOpenComposition(index == CPS_COMPLETE);
+  return TRUE;
+}
 
 namespace pvwin {
 const std::string& ImeCompositionText() { return Ime().composition; }

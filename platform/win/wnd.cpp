@@ -521,6 +521,9 @@ static void SendDestroyTree(HWND h) {
   if (s.capture && IsDescendant(w, W(s.capture))) ReleaseCaptureImpl(true);
   if (!(w = W(h))) return;
   CaretWindowDestroyed(h);
+  // the composition open in it goes with it, not on into another window
+  if (s.imeComposing && s.imeTarget == h) ImeEndOpenComposition(false);
+  if (!(w = W(h))) return;
   Send(h, WM_DESTROY);
   if (!(w = W(h))) return;
   std::vector<HWND> kids;

@@ -204,6 +204,7 @@ struct State {
   MouseTrack track;
   std::string lastKeyText;  // CP936 text of the key down being translated
   bool imeComposing = false;
+  HWND imeTarget = nullptr;  // the window the open composition was started in
   unsigned lastKeyDown = 0;  // the last key pressed (Alt alone enters menu mode)
   int beeps = 0;
   Sink sink;
@@ -236,6 +237,8 @@ bool IsTopLevel(Wnd* w);
 Wnd* TopLevelOf(Wnd* w);
 bool IsDescendant(Wnd* ancestor, Wnd* w);
 bool IsReallyVisible(Wnd* w);
+// Visible with its parents, none with its redraw flag off (WM_SETREDRAW).
+bool Paintable(Wnd* w);
 // The window whose shape is under a screen point (no hit-test message asked):
 // the deepest visible, enabled child, or a disabled top-level window itself.
 HWND WindowShapeAt(POINT pt);
@@ -298,6 +301,10 @@ bool ImeCompositionFont(LOGFONTA* lf);
 void ImeShowComposition(HWND target);
 void ImeEndComposition(HWND target);
 void ImeResetComposition();  // the window manager was reset: no window is left
+// Ends the open composition (if any) in the window it was started in: its
+// text committed there (or cancelled), the input method told to forget it.
+// False when nothing was being composed.
+bool ImeEndOpenComposition(bool commit);
 HWND CaretOwner();  // caret.cpp
 RECT CaretRect();   // in its owner's client coordinates
 // Cooked input-method messages carrying their string (WM_IME_COMPOSITION underneath).

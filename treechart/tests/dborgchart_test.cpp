@@ -177,7 +177,8 @@ TEST_F(DbOrgChartTest, StoredKeysOfEveryKindLoadAndReload) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::filesystem::remove(Dir.File("oc.l"));
-    OpenSql(std::string(kOcTableSql) + "INSERT INTO t (tid, tparent, tname, tsortid) VALUES " + c.Values + ";");
+    std::string sql = kOcTableSql;
+    OpenSql(sql.append("INSERT INTO t (tid, tparent, tname, tsortid) VALUES ").append(c.Values).append(";"));
     EXPECT_EQ(Layout(), c.Layout);
     EXPECT_EQ(std::string(Chart->MaxKey().AsString()), c.MaxKey);
     Conn->Database().Exec(c.Change);
@@ -306,9 +307,11 @@ TEST_F(DbOrgChartTest, NamesLongerThanTheFieldLoadCut) {
   };
   std::string sql = kOcTableSql;
   int id = 1;
-  for (const auto& c : cases)
-    sql += "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (" + std::to_string(id++) + ",0,'" + c.Stored + "'," +
-           std::to_string(id) + ");";
+  for (const auto& c : cases) {
+    sql += "INSERT INTO t (tid, tparent, tname, tsortid) VALUES (" + std::to_string(id) + ",0,'" + c.Stored + "'," +
+           std::to_string(id + 1) + ");";
+    ++id;
+  }
   OpenSql(sql);
   ASSERT_EQ(Chart->Count(), int(std::size(cases)));
   TkxOcNode* n = Chart->FirstNode();

@@ -460,7 +460,7 @@ TEST_F(FcEditorByHandTest, ShortcutsSelectCopyPasteUndoDeleteAndZoom) {
     for (const auto& s : steps) {
       K(s.vk, s.mods);
       EXPECT_EQ(ec->ObjectCount(), s.objects) << s.keys;
-      if (s.selected >= 0) EXPECT_EQ(ec->SelCount(), s.selected) << s.keys;
+      if (s.selected >= 0) { EXPECT_EQ(ec->SelCount(), s.selected) << s.keys; }
     }
     K('I', HeadlessBackend::Ctrl);
     EXPECT_EQ(ec->Zoom(), 110);

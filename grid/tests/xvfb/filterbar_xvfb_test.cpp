@@ -250,6 +250,15 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(Mapped) << "the list stayed mapped on the display";
   }
+  // The form activated once its rows are read, and 上海 then 北京 picked in
+  // the city column's filter list: the bar offers a recent filter.
+  void ActivateWithTwoCityFilters() {
+    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
+    Xdo({"search", "--name", "^cities$", "windowactivate"});
+    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
+    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
+    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+  }
   // Opens the city list by its header button and picks the line Utf8.
   void PickCity(const char* Utf8) {
     GlideAndPress(CityButton());
@@ -402,11 +411,7 @@ class FilterBarOnDesktop : public TableUnderWindowManager {
 TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersAfterTheButtonsListPickedOne) {
   OpenCities();
   RunHand([&] {
-    ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-    Xdo({"search", "--name", "^cities$", "windowactivate"});
-    ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-    ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-    ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+    ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
     ASSERT_EQ(ShownCities(), Cities("北京"));
     ASSERT_EQ(Queue.Call([&] { return View->Filtering()->MRUItems()->Count(); }), 2);
 
@@ -460,11 +465,7 @@ class RecentFiltersOnDesktop : public FilterBarOnDesktop {
   void OpenAgainAfter(std::size_t FirstWay, std::size_t LastWay) {
     OpenCities();
     RunHand([&] {
-      ASSERT_TRUE(WaitFor([&] { return DC()->GetRowCount() == 30; }, 30000));
-      Xdo({"search", "--name", "^cities$", "windowactivate"});
-      ASSERT_EQ(WaitForDisplayFocus("cities", 30000), "cities");
-      ASSERT_NO_FATAL_FAILURE(PickCity("上海"));
-      ASSERT_NO_FATAL_FAILURE(PickCity("北京"));
+      ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
       const std::vector<TClosing> All = WaysOfClosing();
       OpenAgainAfterEachClosing(
           {{"the recent filters", [&] { return RecentList(); },
@@ -478,6 +479,58 @@ class RecentFiltersOnDesktop : public FilterBarOnDesktop {
 TEST_F(RecentFiltersOnDesktop, OpenAgainAfterALinePickedOrEsc) { OpenAgainAfter(0, 1); }
 
 TEST_F(RecentFiltersOnDesktop, OpenAgainAfterAClickOnARowOrAPressOnTheOtherOpener) { OpenAgainAfter(2, 3); }
+
+// The reviewer's steps with a pointer that arrives in one move (a fast
+// hand, a tablet, a remote desktop): the recent filters opened by the bar's
+// drop-down button, closed (their first line picked, Esc, a click on a row,
+// a press on the button), a second let pass; the pointer then jumps onto the
+// bar's text in one move (or glides there), and is pressed: the list opens,
+// mapped on the display at the bar, and stays so after the release.
+TEST_F(FilterBarOnDesktop, TheBarsTextOpensTheRecentFiltersForAPointerArrivingInOneMove) {
+  OpenCities();
+  RunHand([&] {
+    ASSERT_NO_FATAL_FAILURE(ActivateWithTwoCityFilters());
+    const struct {
+      const char* Name;
+      std::function<void(TuxCustomGridPopup*)> Close;
+    } Closings[] = {
+        {"its first line picked", [&](TuxCustomGridPopup* P) { GlideAndPress(LinePoint(ListOf(P), 0)); }},
+        {"Esc", [&](TuxCustomGridPopup*) { Key("Escape"); }},
+        {"a click on a row", [&](TuxCustomGridPopup*) { GlideAndPress(EmptyCell()); }},
+        {"a press on its button", [&](TuxCustomGridPopup*) { GlideAndPress(BarButton()); }},
+    };
+    for (const bool OneMove : {true, false})
+      for (const auto& W : Closings) {
+        const std::string Step = std::string(W.Name) + (OneMove ? ", the pointer in one move" : ", the pointer gliding");
+        SCOPED_TRACE(Step);
+        GlideAndPress(BarButton());
+        TuxCustomGridPopup* Recent = RecentList();
+        ASSERT_NO_FATAL_FAILURE(ExpectOnDisplayAtItsOwner(Recent, "the bar's button"));
+        W.Close(Recent);
+        ASSERT_NO_FATAL_FAILURE(ExpectClosed(Recent, W.Name));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Settle();
+        const TPoint Text = BarText();
+        if (OneMove) {
+          Xdo({"mousemove", std::to_string(Text.x), std::to_string(Text.y)});
+          Hand = Text;
+        } else {
+          Glide(Text, 0);
+        }
+        Xdo({"mousedown", "1"});
+        Settle(200);
+        EXPECT_TRUE(Shown(Recent)) << "the press on the text opens the list";
+        Xdo({"mouseup", "1"});
+        Settle(200);
+        ASSERT_NO_FATAL_FAILURE(ExpectOnDisplayAtItsOwner(Recent, "after the release"));
+        Key("Escape");
+        ASSERT_NO_FATAL_FAILURE(ExpectClosed(Recent, "Esc after opening again"));
+        // the next round starts with the hand resting past a double click
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      }
+  });
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
 
 // The city column's filter list and the columns list, each closed by a line
 // picked (the city list), Esc, a click on a row or a press on another list's

@@ -241,10 +241,15 @@ class DBTableOnDisplay : public ::testing::Test {
       fs::create_directories(Shots);
     }
     MakeStory(File);
+    BeforeToolkit();
+    if (IsSkipped() || HasFatalFailure()) return;
     DesktopBackend::Install();
     InitUnits();
     gQueue = &Queue;
   }
+  // What the test starts on the display before the toolkit connects to it
+  // (a desktop service the toolkit looks for once, at its start).
+  virtual void BeforeToolkit() {}
   // The units the test needs, brought up after the backend.
   virtual void InitUnits() {
     InitClasses();
@@ -458,7 +463,7 @@ class DBTableOnDisplay : public ::testing::Test {
   // The whole screen as the display shows it, saved as NN_name.png.
   QImage Shot(const std::string& Name) {
     Settle();
-    char Prefix[8];
+    char Prefix[16];
     std::snprintf(Prefix, sizeof Prefix, "%02d_", ++ShotNumber);
     const std::string Path = (Shots / (Prefix + Name + ".png")).string();
     QImage I = Queue.Call([] {
@@ -595,14 +600,18 @@ class TableUnderWindowManager : public DBTableOnDisplay {
     Wm.reset();
   }
 
-  // Waits until two pictures of the display taken a moment apart agree.
+  // Waits until two pictures of the display taken a moment apart agree. The
+  // caret is hidden meanwhile: it blinks, so two pictures compared later
+  // would differ by its phase alone.
   QImage Steady(const std::string& Name) {
+    const bool Hidden = Queue.Call([] { return HideCaret(nullptr) != FALSE; });
     QImage Last = Shot(Name);
     for (int I = 0; I < 20; ++I) {
       QImage Next = Shot(Name);
-      if (Next == Last) return Next;
+      if (Next == Last) break;
       Last = Next;
     }
+    if (Hidden) Queue.Call([] { return ShowCaret(nullptr); });
     return Last;
   }
   // The pixels of the grid, and of the shown windows of Also (pop-ups over

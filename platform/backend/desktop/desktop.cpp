@@ -454,6 +454,16 @@ class DesktopWindow : public QWindow {
     imeFont_ = font;
     if (QGuiApplication::focusWindow() == this) QGuiApplication::inputMethod()->update(Qt::ImFont);
   }
+  // The program ended the composition itself: the input method forgets
+  // what it was composing; whatever it hands over while it does so is the
+  // program's no more (it already committed or dropped that text).
+  void EndComposition() {
+    composing_ = false;
+    if (QGuiApplication::focusWindow() != this) return;
+    forgetting_ = true;
+    QGuiApplication::inputMethod()->reset();
+    forgetting_ = false;
+  }
   // What the input method asks of the window (its answers as a focus object).
   QVariant InputMethodQuery(Qt::InputMethodQuery q) const {
     switch (q) {
@@ -691,6 +701,10 @@ class DesktopWindow : public QWindow {
 
   void InputMethodEvent(QInputMethodEvent* e) {
     if (popup_) return;
+    if (forgetting_) {
+      e->accept();
+      return;
+    }
     QString commit = e->commitString(), pre = e->preeditString();
     if (!commit.isEmpty()) {
       BackendInput in;
@@ -749,6 +763,7 @@ class DesktopWindow : public QWindow {
   QFont imeFont_;
   bool perPixel_ = false;
   bool composing_ = false;
+  bool forgetting_ = false;  // the input method is being told to forget its composition
   bool minimized_ = false;  // as the window manager has it
   RECT imeCaret_;
   QSize shown_;  // the size of the image last presented
@@ -1782,6 +1797,11 @@ void DesktopBackend::SetImeFont(BackendWindowId id, const std::string& faceUtf8,
   if (!faceUtf8.empty()) f.setFamily(QString::fromStdString(faceUtf8));
   if (height > 0) f.setPixelSize(height);
   it->second->SetImeFont(f);
+}
+
+void DesktopBackend::EndImeComposition(BackendWindowId id) {
+  auto it = d_->windows.find(id);
+  if (it != d_->windows.end()) it->second->EndComposition();
 }
 
 bool DesktopBackend::ShellOpen(const std::string& target) {

@@ -50,6 +50,7 @@ void HeadlessBackend::Reset() {
   cursorShape_ = 0;
   imeCaret_ = RECT();
   imeFont_ = ImeFontInfo();
+  imeEnded_.clear();
   cursorImage_ = CursorPicture();
   shellOpened_.clear();
   idleInput_ = nullptr;

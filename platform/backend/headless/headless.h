@@ -130,6 +130,9 @@ class HeadlessBackend : public IBackend {
     int height = 0;
   };
   ImeFontInfo ImeFont() const { return imeFont_; }
+  // The windows whose composition the program ended itself, in turn (the
+  // desktop's input method would have been told to forget it).
+  const std::vector<BackendWindowId>& ImeCompositionsEnded() const { return imeEnded_; }
   // The program's own cursor last shown (empty pixels: a standard shape is shown).
   struct CursorPicture {
     int width = 0, height = 0, hotX = 0, hotY = 0;
@@ -165,6 +168,7 @@ class HeadlessBackend : public IBackend {
   }
   void WarpCursor(int x, int y) override;
   void SetImeCaret(BackendWindowId, const RECT& caret) override { imeCaret_ = caret; }
+  void EndImeComposition(BackendWindowId id) override { imeEnded_.push_back(id); }
   bool ShellOpen(const std::string& target) override;
   void Beep(unsigned) override { ++beeps_; }
   void SetClipboard(const std::string& mime, const std::string& data) override;
@@ -211,6 +215,7 @@ class HeadlessBackend : public IBackend {
   int cursorShape_ = 0;
   RECT imeCaret_;
   ImeFontInfo imeFont_;
+  std::vector<BackendWindowId> imeEnded_;
   CursorPicture cursorImage_;
   std::vector<std::string> shellOpened_;
   int mouseX_ = 0, mouseY_ = 0;

@@ -552,7 +552,7 @@ TEST_F(TreeWrapperTest, FullCollapseFindsTheOneExpandedNodeOrAsksNothing) {
     if (recreated) {
       tree->SetBorderStyle(tree->BorderStyle() == bsNone ? bsSingle : bsNone);
       tree->HandleNeeded();
-      if (*expanded) ASSERT_TRUE(Find(expanded)->Expanded());
+      if (*expanded) { ASSERT_TRUE(Find(expanded)->Expanded()); }
     }
     tree->OnCollapsing = TTVCollapsingEvent(this, &TreeWrapperTest::Collapsing);
     events.clear();

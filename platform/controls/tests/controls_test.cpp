@@ -281,9 +281,9 @@ TEST_F(ControlsTest, ADescribedFontValueIsTheControlsOwnEvenWhenItIsTheParents) 
     EXPECT_FALSE(Box->ParentFont());
     EXPECT_EQ(GetPropText(Box, C.Path), AnsiString(C.Value));
     // the values not given are the box's own (10-point bold Courier New)
-    if (AnsiString(C.Path) != "Font.Height") EXPECT_EQ(Box->Font()->Size(), 10);
-    if (AnsiString(C.Path) != "Font.Name") EXPECT_EQ(Box->Font()->Name(), AnsiString("Courier New"));
-    if (AnsiString(C.Path) != "Font.Style") EXPECT_TRUE(Box->Font()->Style().Contains(fsBold));
+    if (AnsiString(C.Path) != "Font.Height") { EXPECT_EQ(Box->Font()->Size(), 10); }
+    if (AnsiString(C.Path) != "Font.Name") { EXPECT_EQ(Box->Font()->Name(), AnsiString("Courier New")); }
+    if (AnsiString(C.Path) != "Font.Style") { EXPECT_TRUE(Box->Font()->Style().Contains(fsBold)); }
     const AnsiString Written = WriteComponentToText(F.get());
     std::unique_ptr<TComponent> Again(ReadComponentFromText(Written, nullptr));
     auto* Back = static_cast<TFollowingFontBox*>(Again->FindComponent("Box1"));
@@ -827,7 +827,7 @@ TEST_F(ControlsTest, APartWithoutHintsShowsTheHintOfTheControlAroundIt) {
     } else {
       EXPECT_FALSE(Showing);
     }
-    if (C.Refuse) EXPECT_GT(outer->Asked, 0) << "the control around the part is asked";
+    if (C.Refuse) { EXPECT_GT(outer->Asked, 0) << "the control around the part is asked"; }
     hb->MouseMove(0, 0);
     Pump();
     Application->CancelHint();

@@ -137,7 +137,7 @@ TEST(BitmapSize, SizedBitmapReadsWhiteAtItsSizeHoweverItIsFirstUsed) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (measuredFirst ? ", measured on while empty" : ""));
       TBitmap b;
-      if (measuredFirst) EXPECT_GT(b.Canvas()->TextHeight("Wg"), 0);
+      if (measuredFirst) { EXPECT_GT(b.Canvas()->TextHeight("Wg"), 0); }
       b.SetSize(3, 2);  // sized twice before anything drew on it
       b.SetSize(7, 5);
       EXPECT_EQ(b.Width(), 7);

@@ -816,7 +816,7 @@ class TreeViewRowsTest : public TreeViewTest {
     const int h = int(TreeView_GetItemHeight(tv)), indent = int(TreeView_GetIndent(tv));
     HTREEITEM first = TreeView_GetFirstVisible(tv);
     const int top = int(std::find(rows.begin(), rows.end(), first) - rows.begin());
-    if (!rows.empty()) ASSERT_LT(top, int(rows.size()));
+    if (!rows.empty()) { ASSERT_LT(top, int(rows.size())); }
     HDC dc = GetDC(tv);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(tv, WM_GETFONT, 0, 0)));
     SCROLLINFO hs;
@@ -839,11 +839,11 @@ class TreeViewRowsTest : public TreeViewTest {
     ReleaseDC(tv, dc);
     RECT c;
     GetClientRect(tv, &c);
-    if (widest > c.right) EXPECT_EQ(hs.nMax, widest - 1);
+    if (widest > c.right) { EXPECT_EQ(hs.nMax, widest - 1); }
     SCROLLINFO vs;
     vs.fMask = SIF_RANGE;
     GetScrollInfo(tv, SB_VERT, &vs);
-    if (int(rows.size()) > int(TreeView_GetVisibleCount(tv))) EXPECT_EQ(vs.nMax, int(rows.size()) - 1);
+    if (int(rows.size()) > int(TreeView_GetVisibleCount(tv))) { EXPECT_EQ(vs.nMax, int(rows.size()) - 1); }
   }
 };
 

@@ -140,7 +140,7 @@ TEST_F(FieldsTest, IntegerColumnsWidenOnlyForWideIntegers) {
     pvsql::Stmt st(db, "SELECT a FROM " + name + " ORDER BY id");
     for (w.First(); !w.Eof(); w.Next()) {
       ASSERT_TRUE(st.Step());
-      if (st.Type(0) == pvsql::ColType::Integer) EXPECT_EQ(w.FieldByName("a")->AsString(), std::to_string(st.Int(0)));
+      if (st.Type(0) == pvsql::ColType::Integer) { EXPECT_EQ(w.FieldByName("a")->AsString(), std::to_string(st.Int(0))); }
     }
   }
 }

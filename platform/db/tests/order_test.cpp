@@ -322,11 +322,11 @@ TEST_F(OrderTest, LocateInAnOrderedTableFindsWhatAWalkFinds) {
           const int expected = walk(t, {"book"}, {key});
           t.First();
           EXPECT_EQ(t.Locate("book", key, {}), expected >= 0);
-          if (expected >= 0) EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected);
+          if (expected >= 0) { EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected); }
           for (int pos : {1, 2, 3}) {
             const int expected2 = walk(t, {"book", "pos"}, {key, pos});
             EXPECT_EQ(t.Locate("pos;book", VarArrayOf({pos, key}), {}), expected2 >= 0);
-            if (expected2 >= 0) EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected2);
+            if (expected2 >= 0) { EXPECT_EQ(t.FieldByName("id")->AsInteger(), expected2); }
           }
         }
         // A record of book 3 moves to book 1, then back.

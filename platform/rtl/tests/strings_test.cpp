@@ -208,8 +208,9 @@ TEST(Cp936Conversion, AnsiToUtf8OfEveryPairIsTheConvertersOwn) {
         const std::string expected = WideToUtf8(AnsiToWide(pair));
         bool back = false;
         ASSERT_EQ(AnsiToUtf8(pair, back), expected) << std::hex << lead << " " << trail;
-        if (expected.find('?') == std::string::npos)
+        if (expected.find('?') == std::string::npos) {
           EXPECT_EQ(back, WideToAnsi(AnsiToWide(pair)) == pair) << std::hex << lead << " " << trail;
+        }
         row += pair;
       }
       EXPECT_EQ(AnsiToUtf8(row), WideToUtf8(AnsiToWide(row))) << std::hex << lead;
@@ -241,14 +242,14 @@ TEST(Cp936Conversion, Utf8ToAnsiOfEveryCharacterIsTheConvertersOwn) {
           block += Utf8Of(cp);
           wide += char16_t(cp);
         }
-        if (blocksFirst) ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi;
+        if (blocksFirst) { ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi; }
         for (std::size_t k = 0; k < wide.size(); ++k) {
           const std::string utf8 = Utf8Of(wide[k]);
           const AnsiString expected = WideToAnsi(wide.substr(k, 1));
           ASSERT_EQ(Utf8ToAnsi(utf8), expected) << std::hex << unsigned(wide[k]);
-          if (expected != "?") EXPECT_EQ(AnsiToUtf8(expected), utf8) << std::hex << unsigned(wide[k]);
+          if (expected != "?") { EXPECT_EQ(AnsiToUtf8(expected), utf8) << std::hex << unsigned(wide[k]); }
         }
-        if (!blocksFirst) ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi;
+        if (!blocksFirst) { ASSERT_EQ(Utf8ToAnsi(block), WideToAnsi(wide)) << std::hex << hi; }
       }
     }).join();
   }
@@ -308,7 +309,7 @@ TEST(Cp936Conversion, SingleBytesAndBrokenPairsConvertExactly) {
     EXPECT_EQ(back, c.back);
     EXPECT_EQ(AnsiToUtf8(kJiedian + c.ansi, back), "\xE8\x8A\x82\xE7\x82\xB9" + c.utf8);
     EXPECT_EQ(back, c.back);
-    if (c.back) EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+    if (c.back) { EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi); }
   }
 }
 

@@ -670,9 +670,9 @@ TEST_F(WinTest, AHookThatChangesTheChainStillPassesTheMessageOn) {
     EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
     g_hookLog.clear();
     SendMessageA(h, WM_USER, 0, 0);
-    if (change == 0) EXPECT_EQ(g_hookLog, (V{"changer", "older"}));
-    if (change == 1) EXPECT_EQ(g_hookLog, (V{"added", "changer", "older"}));
-    if (change == 2) EXPECT_EQ(g_hookLog, (V{"older"}));
+    if (change == 0) { EXPECT_EQ(g_hookLog, (V{"changer", "older"})); }
+    if (change == 1) { EXPECT_EQ(g_hookLog, (V{"added", "changer", "older"})); }
+    if (change == 2) { EXPECT_EQ(g_hookLog, (V{"older"})); }
     UnhookWindowsHookEx(g_changer);
     UnhookWindowsHookEx(g_older);
     if (g_added) UnhookWindowsHookEx(g_added);
@@ -1552,6 +1552,90 @@ TEST_F(WinTest, TheDefaultHandlingShowsTheCompositionAtTheCaretUntilItEnds) {
     EXPECT_EQ(composition(), nullptr);
     DestroyCaret();
   }
+}
+
+// The input context's rule: a composition belongs to the window it was
+// started in. It ends there when that window loses the focus (what was
+// composed is committed into it before it hears of the loss), when the
+// program completes or cancels it (ImmNotifyIME with NI_COMPOSITIONSTR and
+// CPS_COMPLETE or CPS_CANCEL), or when the window is destroyed; the
+// desktop's input method is told to forget it each time, and nothing of it
+// goes on in another window.
+TEST_F(WinTest, ACompositionEndsInTheWindowItWasStartedIn) {
+  enum TEnd { kFocusMoves, kComplete, kCancel, kDestroyed };
+  const struct {
+    const char* name;
+    TEnd end;
+    const char* text;  // what reaches the window as characters
+  } cases[] = {{"the focus moves to another window", kFocusMoves, "ni hao"},
+               {"the program completes it", kComplete, "ni hao"},
+               {"the program cancels it", kCancel, ""},
+               {"the window is destroyed", kDestroyed, ""}};
+  static std::string typed;
+  R().handler = [](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+    if (m == WM_CHAR) typed += char(w);
+    return false;
+  };
+  const std::vector<UINT> kIme = {WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_CHAR,
+                                  WM_KILLFOCUS};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    HWND h = Top(100, 100, 400, 300);
+    HWND a = Child(h, 10, 10, 150, 40), b = Child(h, 10, 100, 150, 40);
+    SetFocus(a);
+    Pump();
+    hb->ComposeText("n");
+    hb->ComposeText("ni hao");
+    Pump();
+    ASSERT_NE(FindWindowA("PvImeComposition", nullptr), nullptr) << "composing in a";
+    const std::size_t ended = hb->ImeCompositionsEnded().size();
+    Clear();
+    typed.clear();
+    switch (k.end) {
+      case kFocusMoves: SetFocus(b); break;
+      case kComplete: ImmNotifyIME(ImmGetContext(a), NI_COMPOSITIONSTR, CPS_COMPLETE, 0); break;
+      case kCancel: ImmNotifyIME(ImmGetContext(a), NI_COMPOSITIONSTR, CPS_CANCEL, 0); break;
+      case kDestroyed: DestroyWindow(a); break;
+    }
+    Pump();
+    EXPECT_EQ(typed, k.text);
+    if (k.end == kFocusMoves || k.end == kComplete) {
+      // the result reaches the window before it hears of the loss; its
+      // characters follow as posted by the default handling
+      std::vector<std::string> want = {"WM_IME_COMPOSITION", "WM_IME_ENDCOMPOSITION"};
+      if (k.end == kFocusMoves) want.push_back("WM_KILLFOCUS");
+      want.insert(want.end(), 6, "WM_CHAR");
+      EXPECT_EQ(Names(R().Of(a, kIme)), want);
+    } else if (k.end == kCancel) {
+      EXPECT_EQ(Names(R().Of(a, kIme)), (V{"WM_IME_COMPOSITION", "WM_IME_ENDCOMPOSITION"}));
+    }
+    EXPECT_EQ(FindWindowA("PvImeComposition", nullptr), nullptr) << "the composition shows no more";
+    ASSERT_EQ(hb->ImeCompositionsEnded().size(), ended + 1) << "the input method is told";
+    EXPECT_EQ(hb->ImeCompositionsEnded().back(), reinterpret_cast<BackendWindowId>(h));
+    EXPECT_TRUE(R().Of(b, kIme).empty()) << "nothing of it reaches the other window";
+    // the next composition starts afresh in the window that has the focus
+    SetFocus(b);
+    Pump();
+    Clear();
+    hb->ComposeText("x");
+    hb->CommitText("\xE4\xB8\xAD");  // 中
+    Pump();
+    EXPECT_EQ(R().Count(b, WM_IME_STARTCOMPOSITION), 1);
+    EXPECT_EQ(R().Count(b, WM_CHAR), 2);
+    if (IsWindow(a)) {
+      EXPECT_TRUE(R().Of(a, kIme).empty());
+    }
+    DestroyWindow(h);
+  }
+  // Nothing composed: completing or cancelling does nothing and tells no one.
+  HWND h = Top();
+  SetFocus(h);
+  Clear();
+  const std::size_t ended = hb->ImeCompositionsEnded().size();
+  EXPECT_TRUE(ImmNotifyIME(ImmGetContext(h), NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+  EXPECT_TRUE(ImmNotifyIME(ImmGetContext(h), NI_COMPOSITIONSTR, CPS_CANCEL, 0));
+  EXPECT_TRUE(R().Of(h, kIme).empty());
+  EXPECT_EQ(hb->ImeCompositionsEnded().size(), ended);
 }
 
 TEST_F(WinTest, CbtHookCanRefuseCreationDestructionAndActivation) {

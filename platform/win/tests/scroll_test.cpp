@@ -247,3 +247,32 @@ TEST_F(WinTest, ARangeWiderThanTheLargestIntIsCutShort) {
   SetScrollPos(h, SB_HORZ, 0, TRUE);
   UpdateWindow(h);
 }
+
+// A window whose redraw flag is off (WM_SETREDRAW FALSE) shows none of its
+// changes, its scroll bars' included, whatever redraw SetScrollInfo asks for;
+// redrawing its frame once the flag is on again shows the bar as it stands.
+TEST_F(WinTest, ABarChangedWhileRedrawIsOffIsDrawnOnlyOnceRedrawIsOn) {
+  HWND h = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  SetRangePagePos(h, 99, 10, 0);
+  UpdateWindow(h);
+  const auto Bar = [&] {
+    std::vector<std::uint32_t> Column;
+    for (int Y = 0; Y < 200; ++Y) Column.push_back(hb->ScreenPixel(192, Y));
+    return Column;
+  };
+  const std::vector<std::uint32_t> AtTop = Bar();
+  SendMessageA(h, WM_SETREDRAW, FALSE, 0);
+  EXPECT_EQ(SetRangePagePos(h, 99, 10, 90), 90);
+  UpdateWindow(h);
+  EXPECT_EQ(Bar(), AtTop) << "the thumb was drawn at the bottom while redraw was off";
+  SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  EXPECT_NE(Bar(), AtTop) << "the thumb is not at the bottom once redraw is on";
+  // drawn as a window whose bar was at the bottom all along
+  HWND g = Top(300, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  SetRangePagePos(g, 99, 10, 90);
+  UpdateWindow(g);
+  std::vector<std::uint32_t> Other;
+  for (int Y = 0; Y < 200; ++Y) Other.push_back(hb->ScreenPixel(492, Y));
+  EXPECT_EQ(Bar(), Other);
+}
