@@ -861,19 +861,28 @@ void TuxFlatLookAndFeelPainter::PaintScrollBarPart(TuxCanvas* Canvas, bool Horiz
   FlatScrollBarPart(this, Canvas, Horizontal, R, Part, State, true, true);
 }
 
-void TuxFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
-                                                    const TuxPaintParams& ViewParams, bool Horizontal) const {
-  TRect R = R0;
+namespace {
+// A splitter's border of the flat looks: the top and bottom rows (or the left
+// and right columns) in First and Second, the rest filled from ViewParams
+// over a rectangle one pixel longer at both ends.
+void PaintFlatSplitterBorder(TuxCanvas* Canvas, TRect R, const TuxPaintParams& ViewParams, bool Horizontal,
+                             TColor First, TColor Second) {
   if (Horizontal) {
-    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), clBtnHighlight);
-    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), clBtnShadow);
+    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), First);
+    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), Second);
     R = uxRect(R.left - 1, R.top + 1, R.right + 1, R.bottom - 1);
   } else {
-    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), clBtnHighlight);
-    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), clBtnShadow);
+    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), First);
+    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), Second);
     R = uxRect(R.left + 1, R.top - 1, R.right - 1, R.bottom + 1);
   }
   Canvas->FrameAndFillRect(R, ViewParams, 0, clDefault);
+}
+}  // namespace
+
+void TuxFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R,
+                                                    const TuxPaintParams& ViewParams, bool Horizontal) const {
+  PaintFlatSplitterBorder(Canvas, R, ViewParams, Horizontal, clBtnHighlight, clBtnShadow);
 }
 
 // ---- ultra-flat painter ----
@@ -1043,20 +1052,10 @@ void TuxUltraFlatLookAndFeelPainter::PaintToolButton(TuxCanvas* Canvas, const TR
   PaintButton(Canvas, R, "", State, State == uxbsHot || State == uxbsPressed, clDefault, clDefault);
 }
 
-void TuxUltraFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
+void TuxUltraFlatLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R,
                                                          const TuxPaintParams& ViewParams, bool Horizontal) const {
-  TRect R = R0;
   const TColor C = DefaultColor(31);
-  if (Horizontal) {
-    Canvas->FillRect(uxRect(R.left, R.top, R.right, R.top + 1), C);
-    Canvas->FillRect(uxRect(R.left, R.bottom - 1, R.right, R.bottom), C);
-    R = uxRect(R.left - 1, R.top + 1, R.right + 1, R.bottom - 1);
-  } else {
-    Canvas->FillRect(uxRect(R.left, R.top, R.left + 1, R.bottom), C);
-    Canvas->FillRect(uxRect(R.right - 1, R.top, R.right, R.bottom), C);
-    R = uxRect(R.left + 1, R.top - 1, R.right - 1, R.bottom + 1);
-  }
-  Canvas->FrameAndFillRect(R, ViewParams, 0, clDefault);
+  PaintFlatSplitterBorder(Canvas, R, ViewParams, Horizontal, C, C);
 }
 
 // ---- Office 2003 painter ----
@@ -1278,15 +1277,326 @@ void TuxOffice11LookAndFeelPainter::PaintCalendarHeader(TuxCanvas* Canvas, const
   DrawMonthArrows(Canvas, R, Arrows, SideWidth, clWindowText);
 }
 
-// ---- native-theme painter (classic fallback) ----
+// ---- native-theme painter ----
 
-void TuxWinXPLookAndFeelPainter::PaintThemedText(TuxCanvas* Canvas, const TRect& R, const AnsiString& Text,
-                                                 unsigned Flags) const {
-  Canvas->DrawText(Text, R, Flags);
+namespace {
+// Visual-style parts and properties the painter draws and asks for.
+constexpr int BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3;
+constexpr int CP_DROPDOWNBUTTON = 1;
+constexpr int EBP_NORMALGROUPCOLLAPSE = 6, EBP_NORMALGROUPEXPAND = 7;
+constexpr int HP_HEADERITEM = 1, HP_HEADERITEMRIGHT = 3;
+constexpr int LVP_BORDER = 5;
+constexpr int SBP_ARROWBTN = 1, SBP_THUMBBTNHORZ = 2, SBP_THUMBBTNVERT = 3, SBP_LOWERTRACKHORZ = 4,
+              SBP_UPPERTRACKHORZ = 5, SBP_LOWERTRACKVERT = 6, SBP_UPPERTRACKVERT = 7, SBP_GRIPPERHORZ = 8,
+              SBP_GRIPPERVERT = 9;
+constexpr int TABP_TABITEM = 1, TABP_PANE = 9;
+constexpr int TP_BUTTON = 1;
+constexpr int TKP_TRACK = 1;
+constexpr int TVP_GLYPH = 2;
+constexpr int WP_SMALLCLOSEBUTTON = 19;
+constexpr int TMT_FACECOLOR = 204, TMT_BORDERCOLOR = 3801, TMT_TEXTCOLOR = 3803;
+constexpr int TS_TRUE = 1;
+
+// Theme states by painter button state (default, normal, hot, pressed, disabled).
+constexpr int CheckUncheckedStates[] = {1, 1, 2, 3, 4};
+constexpr int HeaderStates[] = {1, 1, 2, 3, 1};
+constexpr int ControlStates[] = {1, 1, 2, 3, 4};  // small close, drop-down, tab item, thumb, tracks
+constexpr int ToolButtonStates[] = {2, 2, 5, 3, 4};
+constexpr int GroupExpandStates[] = {1, 1, 2, 3, 1};
+
+int CheckThemeState(bool Checked, TuxButtonState State) { return CheckUncheckedStates[State] + (Checked ? 4 : 0); }
+int ArrowThemeState(TuxArrowDir Direction, TuxButtonState State) {
+  return 4 * int(Direction) + ControlStates[State];
+}
+
+HTHEME ThemeOf(TkxThemeClassKind Kind) { return kxOpenThemeOfKind(Kind); }
+HDC ScreenDC() { return uxScreenCanvas()->Handle(); }
+
+void DrawPart(TuxCanvas* Canvas, HTHEME Theme, int Part, int State, const TRect& R) {
+  DrawThemeBackground(Theme, Canvas->Handle(), Part, State, R);
+}
+
+// The margins of a part's content rectangle within (0, 0, 100, 100), when its
+// class is there.
+bool ContentMargins(TkxThemeClassKind Kind, int Part, int State, TRect& Margins) {
+  HTHEME Theme = ThemeOf(Kind);
+  RECT C{};
+  if (!Theme || GetThemeBackgroundContentRect(Theme, ScreenDC(), Part, State, uxRect(0, 0, 100, 100), C) != 0)
+    return false;
+  Margins = uxRect(C.left, C.top, 100 - C.right, 100 - C.bottom);
+  return true;
+}
+
+// The true size of a part, when its class is there.
+bool TrueSize(TkxThemeClassKind Kind, int Part, int State, TSize& Size) {
+  HTHEME Theme = ThemeOf(Kind);
+  SIZE S{};
+  if (!Theme || GetThemePartSize(Theme, ScreenDC(), Part, State, TS_TRUE, S) != 0) return false;
+  Size = TSize{S.cx, S.cy};
+  return true;
+}
+
+// A colour property of a part, when its class is there.
+bool ThemeColor(TkxThemeClassKind Kind, int Part, int State, int Property, TColor& Color) {
+  HTHEME Theme = ThemeOf(Kind);
+  COLORREF C = 0;
+  if (!Theme || GetThemeColor(Theme, Part, State, Property, C) != 0) return false;
+  Color = TColor(C & 0xFFFFFF);
+  return true;
+}
+}  // namespace
+
+void TuxWinXPLookAndFeelPainter::PaintThemedText(TuxCanvas* Canvas, HTHEME Theme, int Part, int State,
+                                                 const TRect& R0, TAlignment AlignHorz, TuxAlignmentVert AlignVert,
+                                                 bool MultiLine, bool ShowEndEllipsis, bool ShowPrefix,
+                                                 const AnsiString& Text, TFont* Font, TColor TextColor) const {
+  if (Text.empty()) return;
+  if (Font) Canvas->SetFont(Font);
+  Canvas->Font()->SetColor(TextColor);
+  TRect R = R0;
+  // Wrapped text: the rectangle is fitted to the lines first, so that the
+  // vertical alignment places the whole block.
+  if (MultiLine) Canvas->CalcTextRect(Text, R, PlacementFlags(AlignHorz, AlignVert, true, false));
+  static const DWORD H[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  static const DWORD V[] = {DT_TOP, DT_BOTTOM, DT_VCENTER};
+  DWORD Flags = H[AlignHorz] | V[AlignVert] | DT_EDITCONTROL | (MultiLine ? DT_WORDBREAK : DT_SINGLELINE);
+  if (ShowEndEllipsis) Flags |= DT_END_ELLIPSIS;
+  if (!ShowPrefix) Flags |= DT_NOPREFIX;
+  DrawThemeText(Theme, Canvas->Handle(), Part, State, Text, -1, Flags, 0, R);
 }
 
 TColor TuxWinXPLookAndFeelPainter::DefaultColor(int N) const {
-  return N == 33 ? TColor(0xD5FFFF) : TuxStandardLookAndFeelPainter::DefaultColor(N);  // RGB(255,255,213)
+  if (N == 33) return TColor(0xD5FFFF);  // RGB(255,255,213)
+  TColor C;
+  if (N == 31 && ThemeColor(tckComboBox, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) return C;
+  return TuxStandardLookAndFeelPainter::DefaultColor(N);
+}
+
+int TuxWinXPLookAndFeelPainter::GetBorderWidth() const { return ThemeOf(tckListView) ? 1 : 2; }
+
+TRect TuxWinXPLookAndFeelPainter::GetGroupButtonBounds(const TRect& Bounds, int ButtonCount, int ButtonIndex) const {
+  TRect R = TuxStandardLookAndFeelPainter::GetGroupButtonBounds(Bounds, ButtonCount, ButtonIndex);
+  if (HTHEME T = ThemeOf(tckButton))
+    if (IsThemeBackgroundPartiallyTransparent(T, BP_PUSHBUTTON, 1)) R = uxInflated(R, 1, 1);
+  return R;
+}
+
+int TuxWinXPLookAndFeelPainter::GetButtonBorderWidth(TuxButtonState State) const {
+  TRect M;
+  return ContentMargins(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), M) ? M.left : 2;
+}
+
+TColor TuxWinXPLookAndFeelPainter::GetButtonFaceColor(TuxButtonState State) const {
+  TColor C;
+  return ThemeColor(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_FACECOLOR, C) ? C : clBtnFace;
+}
+
+TRect TuxWinXPLookAndFeelPainter::GetButtonFocusRect(TuxCanvas* Canvas, const TRect& R) const {
+  if (HTHEME T = ThemeOf(tckButton)) {
+    RECT C{};
+    if (GetThemeBackgroundContentRect(T, Canvas->Handle(), BP_PUSHBUTTON, 1, R, C) == 0) return C;
+  }
+  return TuxStandardLookAndFeelPainter::GetButtonFocusRect(Canvas, R);
+}
+
+TRect TuxWinXPLookAndFeelPainter::GetButtonGroupBorderWidths(int ButtonCount, int ButtonIndex) const {
+  TRect M;
+  if (!ContentMargins(tckButton, BP_PUSHBUTTON, 1, M))
+    return TuxStandardLookAndFeelPainter::GetButtonGroupBorderWidths(ButtonCount, ButtonIndex);
+  // a push button with see-through (rounded) corners: each margin one pixel narrower
+  if (IsThemeBackgroundPartiallyTransparent(ThemeOf(tckButton), BP_PUSHBUTTON, 1))
+    M = uxRect(M.left - 1, M.top - 1, M.right - 1, M.bottom - 1);
+  return M;
+}
+
+TColor TuxWinXPLookAndFeelPainter::GetButtonSymbolColor(TuxButtonState State, TColor DefaultColor) const {
+  TColor C;
+  if (ThemeColor(tckButton, BP_PUSHBUTTON, uxButtonStateToThemeState(State), TMT_TEXTCOLOR, C)) return C;
+  return TuxStandardLookAndFeelPainter::GetButtonSymbolColor(State, DefaultColor);
+}
+
+int TuxWinXPLookAndFeelPainter::GetExpandButtonWidth() const {
+  TSize S;
+  return TrueSize(tckTreeView, TVP_GLYPH, 2, S) ? S.cx : 12;
+}
+
+int TuxWinXPLookAndFeelPainter::GetSmallExpandButtonWidth() const {
+  return ThemeOf(tckTreeView) ? GetExpandButtonWidth() : 9;
+}
+
+int TuxWinXPLookAndFeelPainter::GetGroupExpandButtonWidth() const {
+  TSize S;
+  return TrueSize(tckExplorerBar, EBP_NORMALGROUPEXPAND, 1, S) ? S.cx : 15;
+}
+
+bool TuxWinXPLookAndFeelPainter::IsOverGroupExpandButton(const TRect& R, const TPoint& P) const {
+  HTHEME T = ThemeOf(tckExplorerBar);
+  if (!T) return TuxStandardLookAndFeelPainter::IsOverGroupExpandButton(R, P);
+  HRGN Region = nullptr;
+  if (GetThemeBackgroundRegion(T, ScreenDC(), EBP_NORMALGROUPEXPAND, 1, R, Region) != 0 || !Region) return false;
+  const bool Over = PtInRegion(Region, P.x, P.y) != 0;
+  DeleteObject(Region);
+  return Over;
+}
+
+int TuxWinXPLookAndFeelPainter::GetCheckBorderWidth() const { return ThemeOf(tckButton) ? 0 : 2; }
+
+TSize TuxWinXPLookAndFeelPainter::CheckButtonSize() const {
+  TSize S;
+  return TrueSize(tckButton, BP_CHECKBOX, 5, S) ? S : TuxStandardLookAndFeelPainter::CheckButtonSize();
+}
+
+// No classic fallback: a look and feel hands this painter out only with
+// visual styles, and without them the size is empty.
+TSize TuxWinXPLookAndFeelPainter::RadioButtonSize() const {
+  TSize S{0, 0};
+  TrueSize(tckButton, BP_RADIOBUTTON, 1, S);
+  return S;
+}
+
+int TuxWinXPLookAndFeelPainter::GetHeaderBorderWidth() const {
+  TRect M;
+  return ContentMargins(tckHeader, HP_HEADERITEM, 1, M) ? (M.left + M.top) / 2 : 1;
+}
+
+TRect TuxWinXPLookAndFeelPainter::GetHeaderSectionContentBounds(const TRect& Bounds, TuxButtonState State) const {
+  if (ThemeOf(tckHeader)) return Shrunk(Bounds, GetHeaderBorderWidth());
+  return TuxStandardLookAndFeelPainter::GetHeaderSectionContentBounds(Bounds, State);
+}
+
+int TuxWinXPLookAndFeelPainter::GetFooterCellBorderWidth() const {
+  TRect M;
+  return ContentMargins(tckTrackBar, TKP_TRACK, 1, M) ? M.left : 1;
+}
+
+TSize TuxWinXPLookAndFeelPainter::GetFilterActivateButtonSize() const {
+  TSize S;
+  return TrueSize(tckButton, BP_CHECKBOX, 5, S) ? S : TSize{13, 13};
+}
+
+TSize TuxWinXPLookAndFeelPainter::GetFilterCloseButtonSize() const {
+  TSize S;
+  return TrueSize(tckWindow, WP_SMALLCLOSEBUTTON, 1, S) ? TSize{S.cx + 4, S.cy + 4} : TSize{16, 14};
+}
+
+int TuxWinXPLookAndFeelPainter::TabOption1() const { return ThemeOf(tckTab) ? 1 : 0; }
+int TuxWinXPLookAndFeelPainter::TabOption2() const { return ThemeOf(tckTab) ? 1 : 0; }
+
+void TuxWinXPLookAndFeelPainter::PaintArrowButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State,
+                                                  TuxArrowDir Direction, bool WithButtonFace) const {
+  if (HTHEME T = ThemeOf(tckScrollBar))
+    DrawPart(Canvas, T, SBP_ARROWBTN, ArrowThemeState(Direction, State), R);
+  else
+    TuxStandardLookAndFeelPainter::PaintArrowButton(Canvas, R, State, Direction, WithButtonFace);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintButtonBackground(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const {
+  if (HTHEME T = ThemeOf(tckButton))
+    DrawPart(Canvas, T, BP_PUSHBUTTON, uxButtonStateToThemeState(State), R);
+  else
+    TuxStandardLookAndFeelPainter::PaintButtonBackground(Canvas, R, State);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintButton(TuxCanvas* Canvas, TRect R, const AnsiString& Caption,
+                                             TuxButtonState State, bool WithBorder, TColor ButtonColor,
+                                             TColor TextColor) const {
+  HTHEME T = ThemeOf(tckButton);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintButton(Canvas, R, Caption, State, WithBorder, ButtonColor, TextColor);
+    return;
+  }
+  const int S = uxButtonStateToThemeState(State);
+  DrawPart(Canvas, T, BP_PUSHBUTTON, S, R);
+  if (!Caption.empty())
+    DrawThemeText(T, Canvas->Handle(), BP_PUSHBUTTON, S, Caption, -1, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, R);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintBorder(TuxCanvas* Canvas, const TRect& R) const {
+  HTHEME T = ThemeOf(tckListView);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintBorder(Canvas, R);
+    return;
+  }
+  // Only the one-pixel ring is painted: the inside stays as it is.
+  const HDC DC = Canvas->Handle();
+  const int Saved = SaveDC(DC);
+  const TRect In = Shrunk(R, 1);
+  ::ExcludeClipRect(DC, In.left, In.top, In.right, In.bottom);
+  DrawThemeBackground(T, DC, LVP_BORDER, 0, R);
+  RestoreDC(DC, Saved);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded,
+                                                   TColor Color) const {
+  HTHEME T = ThemeOf(tckTreeView);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintExpandButton(Canvas, R, Expanded, Color);
+    return;
+  }
+  DrawPart(Canvas, T, TVP_GLYPH, Expanded ? 2 : 1, R);
+  Canvas->ExcludeClipRect(R);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintSmallExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded,
+                                                        TColor BorderColor, TColor Color) const {
+  if (ThemeOf(tckTreeView)) {
+    PaintExpandButton(Canvas, R, Expanded, clDefault);
+    return;
+  }
+  // Without the tree-view theme: the base button framed in Color, not filled.
+  (void)BorderColor;
+  TuxCustomLookAndFeelPainter::PaintSmallExpandButton(Canvas, R, Expanded, Color, clDefault);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintGroupExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded,
+                                                        TuxButtonState State) const {
+  if (HTHEME T = ThemeOf(tckExplorerBar))
+    DrawPart(Canvas, T, Expanded ? EBP_NORMALGROUPCOLLAPSE : EBP_NORMALGROUPEXPAND, GroupExpandStates[State], R);
+  else
+    TuxStandardLookAndFeelPainter::PaintGroupExpandButton(Canvas, R, Expanded, State);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintCheckMark(TuxCanvas* Canvas, const TRect& R, TuxButtonState State, bool Checked,
+                                                TColor Color) const {
+  if (HTHEME T = ThemeOf(tckButton))
+    DrawPart(Canvas, T, BP_CHECKBOX, CheckThemeState(Checked, State), R);
+  else
+    TuxStandardLookAndFeelPainter::PaintCheckMark(Canvas, R, State, Checked, Color);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintCheckBorder(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const {
+  if (!ThemeOf(tckButton)) TuxStandardLookAndFeelPainter::PaintCheckBorder(Canvas, R, State);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintRadioButton(TuxCanvas* Canvas, int X, int Y, TuxButtonState State, bool Checked,
+                                                  bool, TColor, bool) const {
+  const TSize S = RadioButtonSize();
+  DrawPart(Canvas, ThemeOf(tckButton), BP_RADIOBUTTON, CheckThemeState(Checked, State),
+           uxRect(X, Y, X + S.cx, Y + S.cy));
+}
+
+void TuxWinXPLookAndFeelPainter::PaintHeader(TuxCanvas* Canvas, const TRect& Bounds, const TRect& TextAreaBounds,
+                                             TuxBorders Neighbors, TuxBorders Borders, TuxButtonState State,
+                                             TAlignment AlignHorz, TuxAlignmentVert AlignVert, bool MultiLine,
+                                             bool ShowEndEllipsis, const AnsiString& Text, TFont* Font,
+                                             TColor TextColor, TColor BkColor,
+                                             const TuxDrawBackgroundEvent& OnDrawBackground, bool IsLast) const {
+  HTHEME T = ThemeOf(tckHeader);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintHeader(Canvas, Bounds, TextAreaBounds, Neighbors, Borders, State, AlignHorz,
+                                               AlignVert, MultiLine, ShowEndEllipsis, Text, Font, TextColor, BkColor,
+                                               OnDrawBackground, IsLast);
+    return;
+  }
+  const int S = HeaderStates[State];
+  const TkxOffice11Scheme Scheme = GetOffice11Scheme();
+  // The right-most item has its own part under the blue and olive schemes.
+  const int Part = IsLast && S == 1 && (Scheme == osBlue || Scheme == osOlive) ? HP_HEADERITEMRIGHT : HP_HEADERITEM;
+  DrawPart(Canvas, T, Part, S, Bounds);
+  TRect TextR = TextAreaBounds;
+  if (State == uxbsPressed) TextR = uxRect(TextR.left + 1, TextR.top + 1, TextR.right + 1, TextR.bottom + 1);
+  PaintThemedText(Canvas, T, Part, S, TextR, AlignHorz, AlignVert, MultiLine, ShowEndEllipsis, false, Text, Font,
+                  TextColor);
 }
 
 void TuxWinXPLookAndFeelPainter::PaintSortingMark(TuxCanvas* Canvas, const TRect& R, bool Ascending) const {
@@ -1304,16 +1614,150 @@ void TuxWinXPLookAndFeelPainter::PaintHeaderSection(TuxCanvas* Canvas, const TRe
               ShowEndEllipsis, Text, Font, TextColor, BkColor, nullptr, false);
 }
 
-void TuxWinXPLookAndFeelPainter::PaintSmallExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded, TColor,
-                                                        TColor Color) const {
-  // Without the tree-view theme: the base button framed in Color, not filled.
-  TuxCustomLookAndFeelPainter::PaintSmallExpandButton(Canvas, R, Expanded, Color, clDefault);
+void TuxWinXPLookAndFeelPainter::PaintFooterBorder(TuxCanvas* Canvas, const TRect& R) const {
+  if (HTHEME T = ThemeOf(tckEdit))
+    DrawThemeEdge(T, Canvas->Handle(), 0, 0, R, BDR_RAISEDINNER, BF_RECT, nullptr);
+  else
+    TuxStandardLookAndFeelPainter::PaintFooterBorder(Canvas, R);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintFooterCell(TuxCanvas* Canvas, const TRect& Bounds, TAlignment AlignHorz,
+                                                 TuxAlignmentVert AlignVert, bool MultiLine, const AnsiString& Text,
+                                                 TFont* Font, TColor TextColor, TColor BkColor,
+                                                 const TuxDrawBackgroundEvent& OnDrawBackground) const {
+  HTHEME T = ThemeOf(tckTrackBar);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintFooterCell(Canvas, Bounds, AlignHorz, AlignVert, MultiLine, Text, Font,
+                                                   TextColor, BkColor, OnDrawBackground);
+    return;
+  }
+  DrawPart(Canvas, T, TKP_TRACK, 1, Bounds);
+  PaintThemedText(Canvas, T, TKP_TRACK, 1, GetFooterCellTextAreaBounds(Bounds), AlignHorz, AlignVert, MultiLine, false,
+                  false, Text, Font, TextColor);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintFilterCloseButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const {
+  if (HTHEME T = ThemeOf(tckWindow))
+    DrawPart(Canvas, T, WP_SMALLCLOSEBUTTON, ControlStates[State], R);
+  else
+    TuxStandardLookAndFeelPainter::PaintFilterCloseButton(Canvas, R, State);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintFilterDropDownButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State,
+                                                           bool IsActive) const {
+  if (HTHEME T = ThemeOf(tckComboBox))
+    DrawPart(Canvas, T, CP_DROPDOWNBUTTON, ControlStates[State], R);
+  else
+    TuxStandardLookAndFeelPainter::PaintFilterDropDownButton(Canvas, R, State, IsActive);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintTab(TuxCanvas* Canvas, const TRect& R, TuxBorders Borders,
+                                          const AnsiString& Text, TuxButtonState State, bool Vertical, TFont* Font,
+                                          TColor TextColor, TColor, bool ShowPrefix) const {
+  HTHEME T = ThemeOf(tckTab);
+  if (!T || uxIsRectEmpty(R)) return;
+  const int S = ControlStates[State];
+  const int W = uxRectWidth(R), H = uxRectHeight(R);
+  // The platform draws only horizontal tabs: a vertical one is drawn lying
+  // on its side in a bitmap of exchanged size (its closed edge at the top,
+  // the top of R at the right) and turned back into R.
+  std::unique_ptr<TBitmap> Bitmap;
+  std::unique_ptr<TuxCanvas> BitmapCanvas;
+  TuxCanvas* C = Canvas;
+  TRect Box = R, D = R;
+  if (Vertical) {
+    Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetSize(W, H);
+    Bitmap->Canvas()->CopyRect(uxRect(0, 0, W, H), Canvas->Canvas(), R);
+    uxRotateBitmap(Bitmap.get(), uxtrClockwise);
+    BitmapCanvas = std::make_unique<TuxCanvas>(Bitmap->Canvas());
+    C = BitmapCanvas.get();
+    Box = D = uxRect(0, 0, H, W);
+    if (!(Borders & uxbTop)) D.right += 2;
+    if (!(Borders & uxbBottom)) D.left -= 2;
+  } else {
+    if (!(Borders & uxbLeft)) D.left -= 2;
+    if (!(Borders & uxbRight)) D.right += 2;
+  }
+  // A selected tab reaches past its last row, so that it joins the pane; any
+  // other tab leaves that row as it was, its own edge there cut off.
+  if (State == uxbsPressed) ++D.bottom;
+  else --Box.bottom;
+  DrawThemeBackground(T, C->Handle(), TABP_TABITEM, S, D, &Box);
+  TRect TextR = D;
+  if (State == uxbsPressed) {
+    if (Vertical) TextR.right -= 2;
+    else TextR.bottom -= 2;
+  }
+  PaintThemedText(C, T, TABP_TABITEM, S, TextR, taCenter, vaCenter, false, false, ShowPrefix, Text, Font, TextColor);
+  if (Vertical) {
+    uxRotateBitmap(Bitmap.get(), uxtrCounterClockwise);
+    Canvas->Draw(R.left, R.top, Bitmap.get());
+  }
+}
+
+void TuxWinXPLookAndFeelPainter::PaintTabBorder(TuxCanvas* Canvas, const TRect& R, TuxBorder Border,
+                                                TuxBorders Borders, bool Vertical) const {
+  if (!ThemeOf(tckTab)) TuxStandardLookAndFeelPainter::PaintTabBorder(Canvas, R, Border, Borders, Vertical);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintTabArea(TuxCanvas* Canvas, const TRect& R, TuxBorders Borders,
+                                              bool Vertical) const {
+  HTHEME T = ThemeOf(tckTab);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintTabArea(Canvas, R, Borders, Vertical);
+    return;
+  }
+  const HDC DC = Canvas->Handle();
+  RECT C = R;
+  GetThemeBackgroundContentRect(T, DC, TABP_PANE, 0, R, C);
+  // The pane reaches past R on its far sides, so its edges there stay outside.
+  TRect D = R;
+  if (Vertical) {
+    D.bottom += (C.top - R.top) + (R.bottom - C.bottom);
+    D.right += 10;
+  } else {
+    D.right += (C.left - R.left) + (R.right - C.right);
+    D.bottom += 10;
+  }
+  DrawThemeBackground(T, DC, TABP_PANE, 0, D, &R);
 }
 
 void TuxWinXPLookAndFeelPainter::PaintIndicatorItem(TuxCanvas* Canvas, const TRect& R, TuxIndicatorKind Kind,
                                                     TColor BkColor,
                                                     const TuxDrawBackgroundEvent& OnDrawBackground) const {
   TuxFlatLookAndFeelPainter::Instance()->PaintIndicatorItem(Canvas, R, Kind, BkColor, OnDrawBackground);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintScrollBarPart(TuxCanvas* Canvas, bool Horizontal, const TRect& R,
+                                                    TuxScrollBarHitPart Part, TuxButtonState State) const {
+  HTHEME T = ThemeOf(tckScrollBar);
+  if (!T) {
+    TuxStandardLookAndFeelPainter::PaintScrollBarPart(Canvas, Horizontal, R, Part, State);
+    return;
+  }
+  if (uxIsRectEmpty(R)) return;
+  switch (Part) {
+    case shpLineUp:
+      PaintArrowButton(Canvas, R, State, Horizontal ? adrLeft : adrUp, true);
+      break;
+    case shpLineDown:
+      PaintArrowButton(Canvas, R, State, Horizontal ? adrRight : adrDown, true);
+      break;
+    case shpThumb:
+      DrawPart(Canvas, T, Horizontal ? SBP_THUMBBTNHORZ : SBP_THUMBBTNVERT, ControlStates[State], R);
+      DrawPart(Canvas, T, Horizontal ? SBP_GRIPPERHORZ : SBP_GRIPPERVERT, 0, R);
+      break;
+    case shpPageUp:
+      DrawPart(Canvas, T, Horizontal ? SBP_LOWERTRACKHORZ : SBP_LOWERTRACKVERT, ControlStates[State], R);
+      break;
+    case shpPageDown:
+      DrawPart(Canvas, T, Horizontal ? SBP_UPPERTRACKHORZ : SBP_UPPERTRACKVERT, ControlStates[State], R);
+      break;
+    default:
+      TuxStandardLookAndFeelPainter::PaintScrollBarPart(Canvas, Horizontal, R, Part, State);
+      break;
+  }
 }
 
 void TuxWinXPLookAndFeelPainter::PaintCalendarHeader(TuxCanvas* Canvas, const TRect& R, const AnsiString& Text,
@@ -1323,4 +1767,21 @@ void TuxWinXPLookAndFeelPainter::PaintCalendarHeader(TuxCanvas* Canvas, const TR
   PaintHeader(Canvas, R, R, Neighbors, uxAllBorders, uxbsNormal, taCenter, vaCenter, false, false, Text,
               ViewParams.Font, ViewParams.TextColor, ViewParams.Color, OnDrawBackground, !(Neighbors & uxbRight));
   DrawMonthArrows(Canvas, R, Arrows, SideWidth, clWindowText);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintToolButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const {
+  if (HTHEME T = ThemeOf(tckToolBar))
+    DrawPart(Canvas, T, TP_BUTTON, ToolButtonStates[State], R);
+  else
+    TuxStandardLookAndFeelPainter::PaintToolButton(Canvas, R, State);
+}
+
+void TuxWinXPLookAndFeelPainter::PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R0,
+                                                     const TuxPaintParams& ViewParams, bool Horizontal) const {
+  TColor C;
+  if (!ThemeOf(tckListView) || !ThemeColor(tckComboBox, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, C)) {
+    TuxStandardLookAndFeelPainter::PaintSplitterBorder(Canvas, R0, ViewParams, Horizontal);
+    return;
+  }
+  PaintFlatSplitterBorder(Canvas, R0, ViewParams, Horizontal, C, C);
 }

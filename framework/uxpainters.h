@@ -530,40 +530,99 @@ class TuxOffice11LookAndFeelPainter : public TuxUltraFlatLookAndFeelPainter {
   virtual TColor GetHeaderBackgroundColor() const;
 };
 
-// The native-theme painter. The visual-style library is absent here, so no
-// look and feel hands it out and no theme handle is ever open: every element
-// takes the classic fallback of its row (mostly the standard painter), while
-// the answers that do not depend on a theme keep this painter's values.
+// The native-theme painter: draws each element with the platform's visual
+// styles. Every operation first asks the theme manager for its theme class;
+// without it that element alone takes its classic fallback (mostly the
+// standard painter), while the answers that do not depend on a theme keep
+// this painter's values.
 class TuxWinXPLookAndFeelPainter : public TuxStandardLookAndFeelPainter {
  public:
   static TuxLookAndFeelPainterClass Instance();
   TuxPainterStyle GetPainterStyle() const override { return psNative; }
   TColor DefaultColor(int N) const override;
-  int GetButtonBorderWidth(TuxButtonState) const override { return 2; }
+  int GetBorderWidth() const override;
+  TRect GetGroupButtonBounds(const TRect& Bounds, int ButtonCount, int ButtonIndex) const override;
+  int GetButtonBorderWidth(TuxButtonState State) const override;
+  TColor GetButtonFaceColor(TuxButtonState State) const override;
+  TRect GetButtonFocusRect(TuxCanvas* Canvas, const TRect& R) const override;
+  TRect GetButtonGroupBorderWidths(int ButtonCount, int ButtonIndex) const override;
   int GetButtonTextIndent() const override { return 2; }
   int GetButtonPressedShift() const override { return 0; }
+  TColor GetButtonSymbolColor(TuxButtonState State, TColor DefaultColor = clDefault) const override;
   bool HasButtonHotTracking() const override { return true; }
   bool IsExpandButtonPaintedFirst() const override { return false; }
+  int GetExpandButtonWidth() const override;
+  int GetSmallExpandButtonWidth() const override;
+  int GetGroupExpandButtonWidth() const override;
+  bool IsOverGroupExpandButton(const TRect& R, const TPoint& P) const override;
+  int GetCheckBorderWidth() const override;
+  TSize CheckButtonSize() const override;
+  TSize RadioButtonSize() const override;
+  int GetHeaderBorderWidth() const override;
   bool HeaderOption1() const override { return false; }
   bool HeaderOption2() const override { return true; }
   // Header sections have the header's border in every state.
   int GetHeaderSectionBorderWidth(TuxButtonState) const override { return GetHeaderBorderWidth(); }
+  TRect GetHeaderSectionContentBounds(const TRect& Bounds, TuxButtonState State) const override;
   TSize GetSortingMarkSize() const override { return TSize{7, 8}; }
+  int GetFooterCellBorderWidth() const override;
   bool FooterOption() const override { return false; }
-  void PaintSortingMark(TuxCanvas* Canvas, const TRect& R, bool Ascending) const override;
+  TSize GetFilterActivateButtonSize() const override;
+  TSize GetFilterCloseButtonSize() const override;
+  int TabOption1() const override;
+  int TabOption2() const override;
+
+  void PaintArrowButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State, TuxArrowDir Direction,
+                        bool WithButtonFace) const override;
+  void PaintButtonBackground(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const override;
+  void PaintButton(TuxCanvas* Canvas, TRect R, const AnsiString& Caption, TuxButtonState State,
+                   bool WithBorder = true, TColor ButtonColor = clDefault, TColor TextColor = clDefault) const override;
+  void PaintBorder(TuxCanvas* Canvas, const TRect& R) const override;
+  void PaintExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded, TColor Color = clDefault) const override;
+  void PaintSmallExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded, TColor BorderColor,
+                              TColor Color = clDefault) const override;
+  void PaintGroupExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded, TuxButtonState State) const override;
+  void PaintCheckMark(TuxCanvas* Canvas, const TRect& R, TuxButtonState State, bool Checked,
+                      TColor Color) const override;
+  void PaintCheckBorder(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const override;
+  void PaintRadioButton(TuxCanvas* Canvas, int X, int Y, TuxButtonState State, bool Checked, bool Focused,
+                        TColor BrushColor, bool Highlighted = false) const override;
+  void PaintHeader(TuxCanvas* Canvas, const TRect& Bounds, const TRect& TextAreaBounds, TuxBorders Neighbors,
+                   TuxBorders Borders, TuxButtonState State, TAlignment AlignHorz, TuxAlignmentVert AlignVert,
+                   bool MultiLine, bool ShowEndEllipsis, const AnsiString& Text, TFont* Font, TColor TextColor,
+                   TColor BkColor, const TuxDrawBackgroundEvent& OnDrawBackground = nullptr,
+                   bool IsLast = false) const override;
   void PaintHeaderPressed(TuxCanvas*, const TRect&) const override {}
   void PaintHeaderSection(TuxCanvas* Canvas, const TRect& Bounds, const TRect& TextAreaBounds, TuxBorders Neighbors,
                           TuxBorders Borders, TuxButtonState State, TAlignment AlignHorz, TuxAlignmentVert AlignVert,
                           bool MultiLine, bool ShowEndEllipsis, const AnsiString& Text, TFont* Font, TColor TextColor,
                           TColor BkColor) const override;
-  void PaintSmallExpandButton(TuxCanvas* Canvas, const TRect& R, bool Expanded, TColor BorderColor,
-                              TColor Color = clDefault) const override;
+  void PaintSortingMark(TuxCanvas* Canvas, const TRect& R, bool Ascending) const override;
+  void PaintFooterBorder(TuxCanvas* Canvas, const TRect& R) const override;
+  void PaintFooterCell(TuxCanvas* Canvas, const TRect& Bounds, TAlignment AlignHorz, TuxAlignmentVert AlignVert,
+                       bool MultiLine, const AnsiString& Text, TFont* Font, TColor TextColor, TColor BkColor,
+                       const TuxDrawBackgroundEvent& OnDrawBackground = nullptr) const override;
+  void PaintFilterCloseButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const override;
+  void PaintFilterDropDownButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State, bool IsActive) const override;
+  void PaintTab(TuxCanvas* Canvas, const TRect& R, TuxBorders Borders, const AnsiString& Text, TuxButtonState State,
+                bool Vertical, TFont* Font, TColor TextColor, TColor BkColor, bool ShowPrefix) const override;
+  void PaintTabBorder(TuxCanvas* Canvas, const TRect& R, TuxBorder Border, TuxBorders Borders,
+                      bool Vertical) const override;
+  void PaintTabArea(TuxCanvas* Canvas, const TRect& R, TuxBorders Borders, bool Vertical) const override;
   void PaintIndicatorItem(TuxCanvas* Canvas, const TRect& R, TuxIndicatorKind Kind, TColor BkColor,
                           const TuxDrawBackgroundEvent& OnDrawBackground) const override;
+  void PaintScrollBarPart(TuxCanvas* Canvas, bool Horizontal, const TRect& R, TuxScrollBarHitPart Part,
+                          TuxButtonState State) const override;
   void PaintCalendarHeader(TuxCanvas* Canvas, const TRect& R, const AnsiString& Text, TuxBorders Neighbors,
                            const TuxPaintParams& ViewParams, int Arrows, int SideWidth,
                            const TuxDrawBackgroundEvent& OnDrawBackground = nullptr) const override;
-  virtual void PaintThemedText(TuxCanvas* Canvas, const TRect& R, const AnsiString& Text, unsigned Flags) const;
+  void PaintToolButton(TuxCanvas* Canvas, const TRect& R, TuxButtonState State) const override;
+  void PaintSplitterBorder(TuxCanvas* Canvas, const TRect& R, const TuxPaintParams& ViewParams,
+                           bool Horizontal) const override;
+  // Text drawn by the visual-style library in the look of a part and state.
+  virtual void PaintThemedText(TuxCanvas* Canvas, HTHEME Theme, int Part, int State, const TRect& R,
+                               TAlignment AlignHorz, TuxAlignmentVert AlignVert, bool MultiLine, bool ShowEndEllipsis,
+                               bool ShowPrefix, const AnsiString& Text, TFont* Font, TColor TextColor) const;
 };
 
 // Shared painter resources (created on first use; uxDonePainterResources

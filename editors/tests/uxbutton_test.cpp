@@ -11,6 +11,7 @@
 #include "editors/editors_init.h"
 #include "editors/uxbutton.h"
 #include "framework/framework_init.h"
+#include "framework/tests/uxstandintheme.h"
 #include "framework/uxcontrols.h"
 #include "framework/uxpopup.h"
 #include "platform/classes/filer.h"
@@ -735,6 +736,65 @@ TEST_F(UxButtonTest, HotTrackingInAndOut) {
   EXPECT_FALSE(Ultra->IsHot());
   MoveTo(Form, 300, 250);
   Poll();
+}
+
+// ---- with the platform's visual styles ----
+
+// A native-style button is the library's push-button part in the state of
+// the moment, with its caption in the library's text colour for that state
+// and its focus rectangle on the part's content rectangle.
+TEST_F(UxButtonTest, NativeStyleButtonIsTheLibrarysPushButton) {
+  using Theme = TStandInTheme;
+  TStandInThemeScope Library;
+  auto* B = AddButton(8, 8, 100, 30);
+  B->LookAndFeel()->SetNativeStyle(true);
+  B->SetCaption("Ab");
+  B->Font()->SetName(PV_FIXED_FONT_NAME);  // plain ink, no smoothing
+  auto* Other = AddButton(8, 48, 100, 30);
+  Show();
+  Other->SetFocus();
+  MoveTo(Form, 300, 250);
+  Poll();
+  const auto Face = [](int State) { return Theme::Rgb(Theme::FillColor(tckButton, 1, State)); };
+  const auto Ring = [](int State) { return Theme::Rgb(Theme::RingColor(tckButton, 1, State)); };
+  const auto Ink = [&](std::uint32_t Color) {  // pixels of a colour in the content area
+    int N = 0;
+    for (int Y = 6; Y < 24; ++Y)
+      for (int X = 6; X < 94; ++X) N += Pixel(B, X, Y) == Color;
+    return N;
+  };
+  // normal: the part over the whole button, the caption in the normal text colour
+  EXPECT_EQ(Pixel(B, 0, 0), Ring(1));
+  EXPECT_EQ(Pixel(B, 99, 29), Ring(1));
+  EXPECT_EQ(Pixel(B, 2, 2), Face(1));
+  EXPECT_GT(Ink(0x14003Cu), 0) << "caption in RGB(20,0,60)";
+  // hot under the mouse, pressed while the button is held
+  MoveTo(B, 50, 15);
+  EXPECT_EQ(Pixel(B, 2, 2), Face(2));
+  const TPoint P = At(B, 50, 15);
+  hb->MouseDown(P.x, P.y);
+  Pump();
+  EXPECT_EQ(Pixel(B, 2, 2), Face(3));
+  hb->MouseUp(P.x, P.y);
+  Pump();
+  MoveTo(Form, 300, 250);
+  Poll();
+  // focused: the default part, the focus rectangle on the content rectangle
+  // (three pixels in at the left, four at the top)
+  ASSERT_TRUE(B->Focused());
+  EXPECT_EQ(Pixel(B, 2, 2), Face(5));
+  EXPECT_GT(Ink(0x64003Cu), 0) << "caption in RGB(100,0,60)";
+  int Dots = 0;
+  for (int Y = 4; Y < 24; ++Y) {
+    Dots += Pixel(B, 3, Y) != Face(5);
+    EXPECT_EQ(Pixel(B, 2, Y), Face(5)) << Y;
+    EXPECT_EQ(Pixel(B, 4, Y + 1), Face(5)) << Y;
+  }
+  EXPECT_GE(Dots, 9);
+  // disabled
+  B->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(Pixel(B, 2, 2), Face(4));
 }
 
 // ---- context menu and optimal size ----

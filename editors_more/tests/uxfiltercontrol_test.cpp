@@ -8,6 +8,7 @@
 
 #include "data/uxvariants.h"
 #include "editors_more/tests/filtercontroltest.h"
+#include "framework/tests/uxstandintheme.h"
 #include "editors_more/uxcheckbox.h"
 #include "editors_more/uxdateedit.h"
 #include "editors_more/uxspinedit.h"
@@ -381,6 +382,47 @@ TEST_F(FilterControlTest, PaintedRows) {
   EXPECT_EQ(FC->RowCount(), 1);
   EXPECT_EQ(FC->ViewInfo()->AddConditionButtonState, uxbsDisabled);
   EXPECT_TRUE(MatchesReference(FC->PaintToBitmap()->ToRawImage(), "editors_more/tests/ref", "filtercontrol_nolink"));
+}
+
+// With the platform's visual styles a native-style builder has the list
+// view's one-pixel border ring, and its add-condition button is the
+// library's push-button part with the caption drawn by the library, hot
+// under the mouse.
+TEST_F(FilterControlTest, NativeStyleBorderAndButtonAreTheLibrarys) {
+  using Theme = TStandInTheme;
+  TStandInThemeScope Library;
+  FC->LookAndFeel()->SetNativeStyle(true);
+  FC->Font()->SetName(PV_FIXED_FONT_NAME);
+  Pump();
+  const auto Px = [&](int X, int Y) {
+    const TPoint P = FC->ClientToScreen({X, Y});
+    return hb->ScreenPixel(P.x, P.y) & 0xFFFFFF;
+  };
+  const std::uint32_t Ring = Theme::Rgb(Theme::RingColor(tckListView, 5, 0));
+  for (TPoint P : {TPoint{0, 0}, TPoint{419, 100}, TPoint{200, 199}, TPoint{0, 150}}) EXPECT_EQ(Px(P.x, P.y), Ring);
+  EXPECT_EQ(Px(1, 1), Theme::Rgb(ColorToRGB(FC->Color()))) << "only the ring";
+  const TRect B = FC->ViewInfo()->AddConditionRect;
+  ASSERT_GT(B.right - B.left, 10);
+  const auto ButtonIs = [&](int State) {
+    return Px(B.left, B.top) == Theme::Rgb(Theme::RingColor(tckButton, 1, State)) &&
+           Px(B.left + 1, B.top + 1) == Theme::Rgb(Theme::FillColor(tckButton, 1, State));
+  };
+  EXPECT_TRUE(ButtonIs(1));
+  // the caption, centred on the part
+  int Left = B.right, Right = B.left;
+  for (int Y = B.top + 1; Y < B.bottom - 1; ++Y)
+    for (int X = B.left + 1; X < B.right - 1; ++X)
+      if (Px(X, Y) != Theme::Rgb(Theme::FillColor(tckButton, 1, 1))) {
+        Left = std::min(Left, X);
+        Right = std::max(Right, X + 1);
+      }
+  ASSERT_LT(Left, Right) << "a caption";
+  EXPECT_LE(std::abs((Left + Right) - (B.left + B.right)), 3);
+  const TPoint P = FC->ClientToScreen({(B.left + B.right) / 2, (B.top + B.bottom) / 2});
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  ASSERT_EQ(FC->ViewInfo()->AddConditionButtonState, uxbsHot);
+  EXPECT_TRUE(ButtonIs(2));
 }
 
 // ---- values drawn by their editors ----

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "editors/editors_init.h"
 #include "editors_more/editors_more_init.h"
+#include "framework/tests/uxstandintheme.h"
 #include "framework/uxcontrols.h"
 #include "framework/uxlookandfeel.h"
 #include "platform/classes/filer.h"
@@ -342,5 +344,79 @@ TEST_F(RadioButtonTest, ReferencePictureOfEveryStateInEachLook) {
                                  W + Gap, H + Gap))
         << L.Name;
     ReleaseCapture();
+  }
+}
+
+// With the platform's visual styles a native-style radio button is the
+// library's radio part at its own size, left and centred in height, in the
+// state of the moment.
+TEST_F(RadioButtonTest, NativeStyleCircleIsTheLibrarysRadioPart) {
+  using Theme = TStandInTheme;
+  TStandInThemeScope Library;
+  auto* R = Add(8, 8, 110, 20);
+  R->LookAndFeel()->SetNativeStyle(true);
+  auto* Other = Add(8, 60);
+  Show();
+  const TRect Glyph{8, 11, 8 + 14, 11 + 14};  // 14 x 14 in a 20-pixel row
+  const auto Differences = [&](int State) {
+    return Theme::Differences(Shot(Glyph).Pixels, tckButton, 2, State, 14, 14);
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    std::function<int()> State;
+  } Steps[] = {
+      {"unchecked", [] {}, [] { return 1; }},
+      {"hot", [&] { MoveTo(R, 30, 10); }, [] { return 2; }},
+      {"pressed", [&] {
+         const TPoint P = At(R, 30, 10);
+         hb->MouseDown(P.x, P.y);
+         Pump();
+       }, [&] { return R->Checked() ? 7 : 3; }},
+      {"checked and hot", [&] {
+         const TPoint P = At(R, 30, 10);
+         hb->MouseUp(P.x, P.y);
+         Pump();
+       }, [] { return 6; }},
+      {"checked", [&] {
+         MoveTo(Other, 20, 8);
+         hb->AdvanceClock(100);
+         Pump();
+       }, [] { return 5; }},
+      {"checked and disabled", [&] {
+         R->SetEnabled(false);
+         Pump();
+       }, [] { return 8; }},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ(Differences(S.State()), 0) << S.What;
+  }
+}
+
+// Native style switched on and off while the button is shown and not
+// focused: the caption moves to its place for the look, and the screen is
+// what a full repaint of the form shows (the library paints the form's
+// background behind the button, so no old caption is left over).
+TEST_F(RadioButtonTest, NativeStyleSwitchedWhileShownLeavesNothingBehind) {
+  TStandInThemeScope Library;
+  auto* R = Add(8, 8, 110, 20);
+  auto* Other = Add(8, 60);
+  Show();
+  Other->SetFocus();
+  Pump();
+  const TRect Area = uxRect(0, 0, 200, 100);
+  for (bool Native : {true, false}) {
+    SCOPED_TRACE(Native);
+    R->LookAndFeel()->SetNativeStyle(Native);
+    Pump();
+    const TRawImage Shown = Shot(Area);
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    int Stale = 0;
+    const TRawImage Full = Shot(Area);
+    for (std::size_t I = 0; I < Full.Pixels.size(); ++I)
+      Stale += (Shown.Pixels[I] & 0xFFFFFF) != (Full.Pixels[I] & 0xFFFFFF);
+    EXPECT_EQ(Stale, 0);
   }
 }

@@ -5,6 +5,7 @@
 #include "framework/uxgraphics.h"
 #include "framework/uxthemes.h"
 
+#include "framework/tests/uxstandintheme.h"
 #include "framework/tests/uxtestresources.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/rtl/strings.h"
@@ -39,14 +40,8 @@ struct FakeLibrary {
   static BOOL IsActive() { return Active; }
   static TkxThemeResult CurrentName(char16_t* File, int FileLen, char16_t* Color, int ColorLen, char16_t*, int) {
     if (NameFails) return kxThemeFailed;
-    auto Put = [](char16_t* Buf, int Len, const std::u16string& S) {
-      if (!Buf || Len <= 0) return;
-      const std::size_t N = std::min<std::size_t>(S.size(), std::size_t(Len - 1));
-      std::copy_n(S.data(), N, Buf);
-      Buf[N] = 0;
-    };
-    Put(File, FileLen, FileName);
-    Put(Color, ColorLen, ColorName);
+    TStandInTheme::PutName(File, FileLen, FileName);
+    TStandInTheme::PutName(Color, ColorLen, ColorName);
     return 0;
   }
   static TkxThemeResult ParentBackground(HWND, HDC DC, const RECT*) {

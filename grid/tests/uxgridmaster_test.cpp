@@ -12,6 +12,7 @@
 #include "data/data_init.h"
 #include "editors/editors_init.h"
 #include "framework/framework_init.h"
+#include "framework/tests/uxstandintheme.h"
 #include "framework/uxlookandfeel.h"
 #include "framework/uxpainters.h"
 #include "grid/grid_init.h"
@@ -972,6 +973,38 @@ TEST_F(MasterDetailTest, AnExpandedRowOpensOnTheFirstShownDetailLevel) {
   ASSERT_NE(MasterRow(3), nullptr);
   ASSERT_NE(MasterRow(3)->DetailsSiteViewInfo(), nullptr);
   EXPECT_EQ(MasterRow(3)->DetailsSiteViewInfo()->GetActiveLevel(), BooksLevel);
+}
+
+// With the platform's visual styles the native look draws the detail tabs'
+// strip on the library's tab pane and tracks the mouse over the tabs.
+TEST_F(MasterDetailTest, NativeStyleTabsLieOnTheLibrarysPane) {
+  using Theme = TStandInTheme;
+  TStandInThemeScope Library;
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  FocusMasterRow(0);
+  hb->Key(VK_ADD);
+  Pump();
+  Layout();
+  TuxGridMasterDataRowViewInfo* Row = MasterRow(0);
+  ASSERT_TRUE(Row && Row->DetailsSiteVisible());
+  TuxCustomGridDetailsSiteTabsViewInfo* Tabs = Row->DetailsSiteViewInfo()->TabsViewInfo();
+  ASSERT_TRUE(Tabs);
+  TRect Root;
+  Tabs->GetRootBounds(Root);
+  const auto Px = [&](int X, int Y) {
+    const TPoint P = Master->Site()->ClientToScreen({X, Y});
+    return hb->ScreenPixel(P.x, P.y) & 0xFFFFFF;
+  };
+  // the pane's top edge along the strip; its right edge lies past the strip
+  EXPECT_EQ(Px(Root.right - 5, Root.top), Theme::Rgb(Theme::RingColor(tckTab, 9, 0)));
+  EXPECT_EQ(Px(Root.right - 5, Root.top + 1), Theme::Rgb(Theme::FillColor(tckTab, 9, 0)));
+  EXPECT_EQ(Px(Root.right - 1, Root.top + 1), Theme::Rgb(Theme::FillColor(tckTab, 9, 0)));
+  // the notes tab is hot under the mouse
+  TuxCustomGridDetailsSiteTabViewInfo* Notes = Tabs->Items(1);
+  const TPoint P = SiteCentre(Notes->Bounds);
+  hb->MouseMove(P.x, P.y);
+  Pump();
+  EXPECT_EQ(MasterRow(0)->DetailsSiteViewInfo()->TabsViewInfo()->Items(1)->TabState(), uxbsHot);
 }
 
 }  // namespace
