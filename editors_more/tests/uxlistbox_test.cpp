@@ -131,7 +131,9 @@ TEST_F(ListBox, BackspaceWithNothingLeftToSearchSelectsTheFirstItem) {
     for (int I = 0; I < S.Times; ++I) hb->Key(S.Key);
     Pump();
     EXPECT_EQ(L->ItemIndex(), S.Index);
-    if (S.Key != VK_DOWN) EXPECT_EQ(C.N, Before + 1) << "clicked once";
+    if (S.Key != VK_DOWN) {
+      EXPECT_EQ(C.N, Before + 1) << "clicked once";
+    }
   }
 }
 
