@@ -196,15 +196,22 @@ TEST_F(StoryReplacedTest, DeclinedTheOfferWritesNothingAndComesAgain) {
   EXPECT_NE(U8(Body->Lines()->Text()).find("第一章的正文甲乙丙"), std::string::npos);
 }
 
-// Another program writing the story file is no replacement: the save goes
-// through, keeping what the other program wrote to other columns.
+// Another program writing the story file is no replacement of it; but a node
+// whose other columns it changed (the name) is no longer the record that was
+// read, so the save is refused in the words for a node changed in the file:
+// the file keeps the other program's name and the last saved text, and the
+// typing stays in the window.
 TEST_F(StoryReplacedTest, AnotherProgramWritingTheStoryFileIsNoReplacement) {
   OpenAndSave();
   Sql("UPDATE Story1 SET tname = '外来' WHERE tid = 1");
+  for (int i = 0; i < 4; ++i) AnswerButton(mrNo);
   TypeAndSave("乙");
-  EXPECT_TRUE(DialogLog().empty());
-  EXPECT_EQ(Query(kBody), "第一章的正文甲乙");
+  EXPECT_TRUE(Told("被别的程序改动了")) << Said();
+  EXPECT_FALSE(Told("已经不是打开时的那个文件")) << Said();
+  ClearDialogAnswers();
+  EXPECT_EQ(Query(kBody), "第一章的正文甲");
   EXPECT_EQ(Query("SELECT tname FROM Story1 WHERE tid = 1"), "外来");
+  EXPECT_NE(U8(Body->Lines()->Text()).find("第一章的正文甲乙"), std::string::npos);
 }
 
 // Another program writing the body text after the author's saves: the next

@@ -9,6 +9,13 @@ class TReplaceWindowHost : public TExpProgramHost {
     OpenFromFrame("kxBarButton10");
     FitChild();
   }
+  std::vector<TExpAllowed> Allowed() override {
+    std::vector<TExpAllowed> A = TExpProgramHost::Allowed();
+    A.push_back({"找不到输入表或查询“%s”。请确定它存在并且名称拼写正确。",
+                 "a click on a row of the browser's 类型 list loads the table the row names, and a node type names "
+                 "no table of the library: opening it fails and the message loop says so"});
+    return A;
+  }
 };
 
 }  // namespace
