@@ -15,8 +15,9 @@
 
 namespace {
 
-// The process's resident memory, heap included.
-double ResidentMiB() {
+// The process's resident memory, heap included (unused in a sanitized build,
+// which skips the test that reads it).
+[[maybe_unused]] double ResidentMiB() {
   long pages = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
