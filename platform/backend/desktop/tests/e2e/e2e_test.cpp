@@ -104,7 +104,7 @@ TEST_F(ProgramOnDisplay, ShowsTheFrameAsDrawnWithoutADisplay) {
       for (int px = 0; px < frame.w; ++px)
         if (shot.pixel(px, py) != ref.pixel(px, py)) ++differ;
   }
-  shot.save("e2e_frame.png");
+  Keep(shot, "e2e_frame.png");
   EXPECT_EQ(differ, 0) << "the desktop shows another picture than the headless backend draws";
 }
 

@@ -304,9 +304,20 @@ class ProgramOnDisplay : public ::testing::Test {
     RunProcess({"xdotool", "search", "--onlyvisible", "--name", kFrameTitle}, &out, 2000, [this] { Pump(); });
     return !Trim(out).empty();
   }
+  // A picture saved in the test's own folder, or in the folder
+  // PV_E2E_SCREENSHOTS names when the pictures are to be kept.
+  void Keep(const QImage& picture, const std::string& file) {
+    fs::path folder = dir;
+    if (const char* keep = std::getenv("PV_E2E_SCREENSHOTS"); keep && *keep) {
+      folder = keep;
+      fs::create_directories(folder);
+    }
+    picture.save(QString::fromStdString((folder / file).string()));
+  }
+  // The whole screen, kept as file.
   void Shot(const std::string& file) {
     QRect all = app->primaryScreen()->geometry();
-    app->primaryScreen()->grabWindow(0, all.x(), all.y(), all.width(), all.height()).save(QString::fromStdString(file));
+    Keep(app->primaryScreen()->grabWindow(0, all.x(), all.y(), all.width(), all.height()).toImage(), file);
   }
   // Runs one statement on a file; the first column of its first row ("" when
   // none), or the error.

@@ -194,7 +194,7 @@ TEST_F(StoryWindowOnDisplay, WhileTheNovelPanelSlidesOutTheRestStaysPainted) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   shots.push_back(Grab(win));
-  shots.back().save("e2e_slid_out.png");
+  Keep(shots.back(), "e2e_slid_out.png");
   // the panel came out: the tree's area, white, stands where the body was
   EXPECT_NE(shots.back().pixel(150, 200), before.pixel(150, 200)) << "the panel did not slide out";
   constexpr int kPanelRight = 300;  // the panel's right edge at its full width
