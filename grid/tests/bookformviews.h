@@ -78,41 +78,50 @@ struct TBookForm : TBookFormViews {
   TuxGridDBTableView* Sections = nullptr;
 };
 
-inline TBookForm OpenBookForm(TForm* Form, const std::string& File, bool Sections = false) {
-  auto* Conn = NewObject<TADOConnection>(Form);
-  Conn->LoginPrompt = false;
-  Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
-  auto Table = [&](const char* Name) {
+// The book file's connection, and its tables and data sources, all owned by
+// the form: what either way of building the form starts from.
+struct TBookFormFile {
+  TForm* Form;
+  TADOConnection* Conn;
+  TBookFormFile(TForm* AForm, const std::string& File) : Form(AForm), Conn(NewObject<TADOConnection>(AForm)) {
+    Conn->LoginPrompt = false;
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
+  }
+  TADOTable* Table(const char* Name) const {
     auto* T = NewObject<TADOTable>(Form);
     T->SetConnection(Conn);
     T->SetTableName(Utf8ToAnsi(Name));
     return T;
-  };
-  auto Source = [&](TDataSet* D) {
+  }
+  TDataSource* Source(TDataSet* D) const {
     auto* S = NewObject<TDataSource>(Form);
     S->SetDataSet(D);
     return S;
-  };
-  TADOTable* BookTable = Table("书");
-  TADOTable* Kinds = Table("分类表");
-  TADOTable* ChapterTable = Table("章");
+  }
+};
+
+inline TBookForm OpenBookForm(TForm* Form, const std::string& File, bool Sections = false) {
+  const TBookFormFile Db(Form, File);
+  TADOTable* BookTable = Db.Table("书");
+  TADOTable* Kinds = Db.Table("分类表");
+  TADOTable* ChapterTable = Db.Table("章");
   ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
-  TDataSource* KindSource = Source(Kinds);
-  TDataSource* BookSource = Source(BookTable);
-  TDataSource* ChapterSource = Source(ChapterTable);
+  TDataSource* KindSource = Db.Source(Kinds);
+  TDataSource* BookSource = Db.Source(BookTable);
+  TDataSource* ChapterSource = Db.Source(ChapterTable);
   TBookForm F;
   static_cast<TBookFormViews&>(F) = BuildBookFormViews(Form, BookSource, ChapterSource, KindSource);
   F.BookTable = BookTable;
   TADOTable* SectionTable = nullptr;
   if (Sections) {
-    SectionTable = Table("节");
+    SectionTable = Db.Table("节");
     SectionTable->SetSort(Utf8ToAnsi("章id, 序号"));
     TuxGridDBTableView* V = F.Sections = NewObject<TuxGridDBTableView>(Form);
     V->SetControl(F.Grid);
     V->DataController()->SetKeyFieldNames("id");
     V->DataController()->SetDetailKeyFieldNames(Utf8ToAnsi("章id"));
     V->DataController()->SetMasterKeyFieldNames("id");
-    V->DataController()->SetDataSource(Source(SectionTable));
+    V->DataController()->SetDataSource(Db.Source(SectionTable));
     for (const char* Name : {"序号", "节名"}) {
       TuxGridDBColumn* C = V->CreateColumn();
       C->SetCaption(Utf8ToAnsi(Name));
@@ -139,31 +148,18 @@ inline TBookForm OpenBookFormNaturally(TForm* Form, const std::string& File, voi
   auto Done = [Phase](const char* What) {
     if (Phase) Phase(What);
   };
-  auto* Conn = NewObject<TADOConnection>(Form);
-  Conn->LoginPrompt = false;
-  Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File);
-  auto Table = [&](const char* Name) {
-    auto* T = NewObject<TADOTable>(Form);
-    T->SetConnection(Conn);
-    T->SetTableName(Utf8ToAnsi(Name));
-    return T;
-  };
-  auto Source = [&](TDataSet* D) {
-    auto* S = NewObject<TDataSource>(Form);
-    S->SetDataSet(D);
-    return S;
-  };
-  TADOTable* BookTable = Table("书");
-  TADOTable* Kinds = Table("分类表");
-  TADOTable* ChapterTable = Table("章");
+  const TBookFormFile Db(Form, File);
+  TADOTable* BookTable = Db.Table("书");
+  TADOTable* Kinds = Db.Table("分类表");
+  TADOTable* ChapterTable = Db.Table("章");
   ChapterTable->SetSort(Utf8ToAnsi("书id, 序号"));
   BookTable->Open();
   Kinds->Open();
   ChapterTable->Open();
   Done("tables opened");
-  TDataSource* BookSource = Source(BookTable);
-  TDataSource* KindSource = Source(Kinds);
-  TDataSource* ChapterSource = Source(ChapterTable);
+  TDataSource* BookSource = Db.Source(BookTable);
+  TDataSource* KindSource = Db.Source(Kinds);
+  TDataSource* ChapterSource = Db.Source(ChapterTable);
 
   TBookForm F;
   F.BookTable = BookTable;
